@@ -1,0 +1,46 @@
+# Orvane: `make` builds the program folder out/Orvane, `make test` runs every test.
+# Both install what is missing first (Debian packages, as root).
+BUILD      := build
+WIN_BUILD  := $(BUILD)/win
+NAT_BUILD  := $(BUILD)/native
+FUZZ_BUILD := $(BUILD)/fuzz
+PREFIX     := $(CURDIR)/$(BUILD)/wineprefix
+FUZZ_SECONDS ?= 600
+
+.PHONY: all deps program native test test-native test-win fuzz clean
+
+all: program
+
+deps:
+	@tools/deps.sh
+
+$(WIN_BUILD)/build.ninja: | deps
+	cmake -S . -B $(WIN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	      -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake
+
+$(NAT_BUILD)/build.ninja: | deps
+	cmake -S . -B $(NAT_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug
+
+program: deps $(WIN_BUILD)/build.ninja
+	cmake --build $(WIN_BUILD)
+
+native: deps $(NAT_BUILD)/build.ninja
+	cmake --build $(NAT_BUILD)
+
+test: program native
+	@tools/run-tests $(NAT_BUILD) $(WIN_BUILD) $(PREFIX)
+
+test-native: native
+	ctest --test-dir $(NAT_BUILD) --output-on-failure -j2
+
+test-win: program
+	tools/with-small-disk $(WIN_BUILD)/small-disk tools/wine-session $(PREFIX) ctest --test-dir $(WIN_BUILD) --output-on-failure
+
+fuzz: deps
+	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DORVANE_FUZZ=ON
+	cmake --build $(FUZZ_BUILD)
+	tools/run-fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+clean:
+	rm -rf $(BUILD) out

@@ -1,0 +1,31 @@
+#include "settings/settings_values.h"
+
+#include "settings/settings_store.h"
+
+void LoadSettingsValues(CSettingsStore& store, SettingsValues& values,
+                        const std::function<void()>& registerAutorun) {
+    store.Init(kVendorKeyName, kProductName);
+    values.m_wLanguageID =
+        static_cast<WORD>(store.GetInt(L"m_wLanguageID", GetUserDefaultLangID()) & 0xFFFF);
+    values.m_bViewTrayLang = store.GetBool(L"m_bViewTrayLang", true);
+    values.m_crBKIconAcronym = static_cast<DWORD>(store.GetInt(L"m_crBKIconAcronym", -1));
+    values.m_crIconAcronym = static_cast<DWORD>(store.GetInt(L"m_crIconAcronym", 0));
+    values.m_bViewFlag = store.GetBool(L"m_bViewFlag", true);
+    values.m_bTransparent = static_cast<BYTE>(store.GetInt(L"m_bTransparent", 100) & 0xFF);
+    values.m_bViewLarge = store.GetBool(L"m_bViewLarge", false);
+    if (store.GetBool(L"First", true) && registerAutorun) registerAutorun();
+    store.SetString(L"First", L"FALSE");
+    values.m_eIconPosition = store.GetInt(L"m_eIconPosition", 2);
+}
+
+void SaveSettingsValues(CSettingsStore& store, const SettingsValues& values) {
+    store.SetInt(L"m_wLanguageID", values.m_wLanguageID);
+    store.SetBool(L"m_bViewTrayLang", values.m_bViewTrayLang);
+    store.SetBool(L"m_bViewFlag", values.m_bViewFlag);
+    store.SetBool(L"m_bViewLarge", values.m_bViewLarge);
+    store.SetInt(L"m_bTransparent", values.m_bTransparent);
+    store.SetInt(L"m_crIconAcronym", static_cast<int32_t>(values.m_crIconAcronym));
+    store.SetInt(L"m_crBKIconAcronym", static_cast<int32_t>(values.m_crBKIconAcronym));
+    store.SetInt(L"m_eIconPosition", values.m_eIconPosition);
+    store.Save();
+}

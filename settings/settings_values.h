@@ -1,0 +1,32 @@
+#pragma once
+// The nine persisted settings. The main dialog keeps them as its own fields (it derives from this
+// struct); their names are also their names in the store.
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+
+class CSettingsStore;
+
+// The first key level below "Software\". Never change it: users would lose their settings.
+inline constexpr wchar_t kVendorKeyName[] = L"Orvane Project";
+inline constexpr wchar_t kProductName[] = L"Orvane";
+
+struct SettingsValues {
+    WORD m_wLanguageID = 0;                  // interface language
+    BOOL m_bViewTrayLang = TRUE;             // the tray icon shows the current layout
+    DWORD m_crBKIconAcronym = 0xFFFFFFFF;    // acronym background: COLORREF, alpha in the top byte
+    DWORD m_crIconAcronym = 0;               // acronym letters: COLORREF, top byte ignored
+    BOOL m_bViewFlag = TRUE;                 // flag instead of acronym
+    BYTE m_bTransparent = 100;               // indicator opacity, 0 to 255
+    BOOL m_bViewLarge = FALSE;               // 24 pixels instead of 16
+    int32_t m_eIconPosition = 2;             // place next to the caret, 0 to 5
+};
+
+// Initialises `store` (which loads it) and reads the values, taking defaults for missing ones.
+// At the first start `registerAutorun` runs; "First" is then "FALSE" in the store.
+void LoadSettingsValues(CSettingsStore& store, SettingsValues& values,
+                        const std::function<void()>& registerAutorun);
+
+// Puts the values back into `store` and saves it.
+void SaveSettingsValues(CSettingsStore& store, const SettingsValues& values);

@@ -1,0 +1,134 @@
+// Loading and saving the nine settings values through the real vendor key, as the main dialog
+// does at start and at the end.
+#include "settings/settings_values.h"
+
+#include <gtest/gtest.h>
+
+#include "settings/settings_store.h"
+#include "tests/unit/test_support.h"
+#include "tests/win/win_test_support.h"
+
+using namespace testing_support;
+
+namespace {
+
+using Value = ScratchKey::Value;
+const std::wstring kKeyPath = std::wstring(L"Software\\") + kVendorKeyName + L"\\Orvane";
+
+class SettingsValuesTest : public ::testing::Test {
+protected:
+    // One start and end of the program: load, let `edit` change the values, save.
+    SettingsValues Run(const std::function<void(SettingsValues&)>& edit = {}) {
+        CSettingsStore store([this] { return std::optional(dir.File(L"Orvane.exe")); });
+        SettingsValues values;
+        LoadSettingsValues(store, values, [this] { ++autorunRegistrations; });
+        SettingsValues loaded = values;
+        if (edit) edit(values);
+        SaveSettingsValues(store, values);
+        return loaded;
+    }
+
+    TempDir dir;
+    ScratchKey vendor{std::wstring(L"Software\\") + kVendorKeyName};
+    ScratchKey key{kKeyPath};
+    int autorunRegistrations = 0;
+};
+
+TEST_F(SettingsValuesTest, FirstStartTakesDefaultsRegistersAutorunAndWritesNineValues) {
+    SettingsValues v = Run();
+    EXPECT_EQ(v.m_wLanguageID, GetUserDefaultLangID());
+    EXPECT_TRUE(v.m_bViewTrayLang);
+    EXPECT_EQ(v.m_crBKIconAcronym, 0xFFFFFFFFu);
+    EXPECT_EQ(v.m_crIconAcronym, 0u);
+    EXPECT_TRUE(v.m_bViewFlag);
+    EXPECT_EQ(v.m_bTransparent, 100);
+    EXPECT_FALSE(v.m_bViewLarge);
+    EXPECT_EQ(v.m_eIconPosition, 2);
+    EXPECT_EQ(autorunRegistrations, 1);
+    EXPECT_EQ(key.Values(), (std::map<std::wstring, Value>{
+                                {L"First", {REG_SZ, L"FALSE"}},
+                                {L"m_bTransparent", {REG_SZ, L"100"}},
+                                {L"m_bViewFlag", {REG_SZ, L"TRUE"}},
+                                {L"m_bViewLarge", {REG_SZ, L"FALSE"}},
+                                {L"m_bViewTrayLang", {REG_SZ, L"TRUE"}},
+                                {L"m_crBKIconAcronym", {REG_SZ, L"-1"}},
+                                {L"m_crIconAcronym", {REG_SZ, L"0"}},
+                                {L"m_eIconPosition", {REG_SZ, L"2"}},
+                                {L"m_wLanguageID", {REG_SZ, std::to_wstring(GetUserDefaultLangID())}},
+                            }));
+}
+
+TEST_F(SettingsValuesTest, LaterStartsDoNotRegisterAutorunAgain) {
+    Run();
+    Run();
+    EXPECT_EQ(autorunRegistrations, 1);
+    EXPECT_EQ(key.Values().at(L"First").text, L"FALSE");
+}
+
+TEST_F(SettingsValuesTest, OddStoredValuesAreReadWithoutRangeChecksAndWrittenBackNormalised) {
+    key.SetString(L"m_bViewFlag", L"true");
+    key.SetString(L"m_bTransparent", L"300");
+    key.SetString(L"m_wLanguageID", L"66585");  // 0x10419
+    key.SetString(L"m_eIconPosition", L"7");
+    key.SetDword(L"m_bViewLarge", 1);
+    key.SetString(L"First", L"FALSE");
+    SettingsValues v = Run();
+    EXPECT_FALSE(v.m_bViewFlag);
+    EXPECT_EQ(v.m_bTransparent, 44);
+    EXPECT_EQ(v.m_wLanguageID, 1049);
+    EXPECT_EQ(v.m_eIconPosition, 7);
+    EXPECT_FALSE(v.m_bViewLarge);
+    auto stored = key.Values();
+    EXPECT_EQ(stored.at(L"m_bViewFlag"), (Value{REG_SZ, L"FALSE"}));
+    EXPECT_EQ(stored.at(L"m_bTransparent"), (Value{REG_SZ, L"44"}));
+    EXPECT_EQ(stored.at(L"m_wLanguageID"), (Value{REG_SZ, L"1049"}));
+    EXPECT_EQ(stored.at(L"m_eIconPosition"), (Value{REG_SZ, L"7"}));
+    EXPECT_EQ(stored.at(L"m_bViewLarge"), (Value{REG_SZ, L"FALSE"}));
+}
+
+TEST_F(SettingsValuesTest, EditedValuesSurviveARestart) {
+    Run([](SettingsValues& v) {
+        v.m_wLanguageID = 1049;
+        v.m_bViewTrayLang = FALSE;
+        v.m_crBKIconAcronym = 0x00123456;
+        v.m_crIconAcronym = 0xFF0000FF;
+        v.m_bViewFlag = FALSE;
+        v.m_bTransparent = 255;
+        v.m_bViewLarge = TRUE;
+        v.m_eIconPosition = 5;
+    });
+    SettingsValues v = Run();
+    EXPECT_EQ(v.m_wLanguageID, 1049);
+    EXPECT_FALSE(v.m_bViewTrayLang);
+    EXPECT_EQ(v.m_crBKIconAcronym, 0x00123456u);
+    EXPECT_EQ(v.m_crIconAcronym, 0xFF0000FFu);
+    EXPECT_FALSE(v.m_bViewFlag);
+    EXPECT_EQ(v.m_bTransparent, 255);
+    EXPECT_TRUE(v.m_bViewLarge);
+    EXPECT_EQ(v.m_eIconPosition, 5);
+    EXPECT_EQ(key.Values().at(L"m_crIconAcronym").text, L"-16776961");
+}
+
+TEST_F(SettingsValuesTest, WithAnIniFileTheRegistryIsNeitherReadNorWritten) {
+    key.SetString(L"m_bViewFlag", L"FALSE");
+    key.SetString(L"First", L"FALSE");
+    auto before = key.Values();
+    WriteBytes(dir.File(L"Orvane.ini"), "");
+    SettingsValues v = Run();
+    EXPECT_TRUE(v.m_bViewFlag);
+    EXPECT_EQ(autorunRegistrations, 1);
+    EXPECT_EQ(key.Values(), before);
+    EXPECT_EQ(ReadBytes(dir.File(L"Orvane.ini")),
+              "\xEF\xBB\xBF"
+              "First = FALSE\r\n"
+              "m_bTransparent = 100\r\n"
+              "m_bViewFlag = TRUE\r\n"
+              "m_bViewLarge = FALSE\r\n"
+              "m_bViewTrayLang = TRUE\r\n"
+              "m_crBKIconAcronym = -1\r\n"
+              "m_crIconAcronym = 0\r\n"
+              "m_eIconPosition = 2\r\n"
+              "m_wLanguageID = " + std::to_string(GetUserDefaultLangID()) + "\r\n");
+}
+
+}  // namespace
