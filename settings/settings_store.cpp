@@ -42,8 +42,9 @@ size_t CSettingsStore::Load() {
             return m_mapValues.size();
         }
     } catch (const CTextFileException&) {
-        // Only an opened file can fail to read, so the INI back end is already chosen: what was
-        // read stays, the rest takes defaults.
+        // Only a file that opened can fail to read, so it is the INI back end: what was read
+        // stays, the rest takes defaults.
+        m_bIniFile = true;
         return m_mapValues.size();
     }
     LoadFromRegistry();
