@@ -1,0 +1,150 @@
+// Acronym icons read back pixel by pixel, as the indicator and the tray get them.
+#include "render/acronym_icon.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+struct Pixel {
+    BYTE b, g, r, a;
+    bool operator==(const Pixel&) const = default;
+};
+
+struct Picture {
+    int size = 0;
+    std::vector<Pixel> pixels;  // top row first
+    const Pixel& At(int x, int y) const { return pixels[size_t(y) * size + x]; }
+};
+
+Picture ReadIcon(HICON icon) {
+    Picture picture;
+    ICONINFO info{};
+    if (!GetIconInfo(icon, &info)) return picture;
+    UniqueHbitmap color(info.hbmColor), mask(info.hbmMask);
+    BITMAP bm{};
+    GetObjectW(color.get(), sizeof bm, &bm);
+    picture.size = bm.bmWidth;
+    EXPECT_EQ(bm.bmWidth, bm.bmHeight);
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = bm.bmWidth;
+    bi.bmiHeader.biHeight = -bm.bmHeight;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    picture.pixels.resize(size_t(bm.bmWidth) * bm.bmHeight);
+    UniqueHdc dc(CreateCompatibleDC(nullptr));
+    EXPECT_EQ(GetDIBits(dc.get(), color.get(), 0, bm.bmHeight, picture.pixels.data(), &bi, DIB_RGB_COLORS),
+              bm.bmHeight);
+    return picture;
+}
+
+Picture Draw(const wchar_t* acronym, bool large, DWORD text, DWORD background) {
+    UniqueHicon icon = CreateAcronymIcon(acronym, large, text, background);
+    EXPECT_TRUE(icon);
+    return ReadIcon(icon.get());
+}
+
+// Pixels the letters touch, on a transparent background.
+struct Ink {
+    int minX = 1000, maxX = -1, minY = 1000, maxY = -1, count = 0;
+};
+Ink InkOf(const Picture& p) {
+    Ink ink;
+    for (int y = 0; y < p.size; ++y)
+        for (int x = 0; x < p.size; ++x)
+            if (p.At(x, y).a > 0) {
+                ink.minX = std::min(ink.minX, x), ink.maxX = std::max(ink.maxX, x);
+                ink.minY = std::min(ink.minY, y), ink.maxY = std::max(ink.maxY, y);
+                ++ink.count;
+            }
+    return ink;
+}
+
+class AcronymIcon : public ::testing::TestWithParam<bool> {
+protected:
+    bool Large() const { return GetParam(); }
+    int Size() const { return Large() ? 24 : 16; }
+};
+
+TEST_P(AcronymIcon, DefaultsAreBlackLettersOnOpaqueWhite) {
+    Picture p = Draw(L"EN", Large(), 0x00000000, 0xFFFFFFFF);
+    ASSERT_EQ(p.size, Size());
+    int dark = 0;
+    for (const Pixel& px : p.pixels) {
+        EXPECT_EQ(px.a, 255);
+        EXPECT_TRUE(px.r == px.g && px.g == px.b);  // black over white stays grey
+        dark += px.r < 128;
+    }
+    EXPECT_GT(dark, Size() * 2);
+    EXPECT_EQ(p.At(0, 0), (Pixel{255, 255, 255, 255}));
+}
+
+TEST_P(AcronymIcon, TransparentBackgroundLeavesAlphaZeroBesideTheLetters) {
+    Picture p = Draw(L"RU", Large(), 0x000000FF, 0x00FFFFFF);
+    Ink ink = InkOf(p);
+    EXPECT_GT(ink.count, Size() * 2);
+    EXPECT_LT(ink.count, Size() * Size() * 3 / 4);
+    for (const Pixel& px : p.pixels) {
+        if (px.a == 0) EXPECT_EQ(px, (Pixel{0, 0, 0, 0}));
+        if (px.a == 255) EXPECT_EQ(px, (Pixel{0, 0, 255, 255}));  // fully covered: the text colour
+    }
+}
+
+TEST_P(AcronymIcon, TranslucentBackgroundIsUniform) {
+    Picture p = Draw(L"DE", Large(), 0x00000000, 0x80336699);
+    int background = 0;
+    for (const Pixel& px : p.pixels) {
+        if (px == Pixel{0x33, 0x66, 0x99, 0x80}) ++background;
+        else EXPECT_GT(px.a, 0x80);  // letters only add cover
+    }
+    EXPECT_GT(background, Size() * Size() / 2);
+}
+
+TEST_P(AcronymIcon, TextColourHighByteHasNoEffect) {
+    Picture plain = Draw(L"FR", Large(), 0x00123456, 0xFF000000);
+    Picture high = Draw(L"FR", Large(), 0xAB123456, 0xFF000000);
+    EXPECT_EQ(plain.pixels, high.pixels);
+}
+
+TEST_P(AcronymIcon, LettersFillNinetyFivePercentAndAreCentred) {
+    struct Case {
+        const wchar_t* acronym;
+        bool widthLimits;  // a wide pair is fitted by its advances, a narrow letter by its height
+    } cases[] = {{L"EN", true}, {L"WW", true}, {L"I", false}, {L"l", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << static_cast<char>(c.acronym[0]) << " size " << Size());
+        Ink ink = InkOf(Draw(c.acronym, Large(), 0, 0x00FFFFFF));
+        ASSERT_GT(ink.count, 0);
+        int inkWidth = ink.maxX - ink.minX + 1, inkHeight = ink.maxY - ink.minY + 1;
+        double fill = 0.95 * Size();
+        EXPECT_LE(inkWidth, fill + 1.5);
+        EXPECT_LE(inkHeight, fill + 1.5);
+        if (!c.widthLimits) EXPECT_GE(inkHeight, fill - 1.5);
+        // Centred within a pixel (the run of advances horizontally, the outline vertically).
+        EXPECT_NEAR((ink.minX + ink.maxX + 1) / 2.0, Size() / 2.0, c.widthLimits ? 1.5 : 1.0);
+        EXPECT_NEAR((ink.minY + ink.maxY + 1) / 2.0, Size() / 2.0, 1.0);
+    }
+}
+
+TEST_P(AcronymIcon, EmptyAcronymIsOnlyTheBackground) {
+    Picture opaque = Draw(L"", Large(), 0, 0xFF0000FF);
+    for (const Pixel& px : opaque.pixels) EXPECT_EQ(px, (Pixel{0, 0, 255, 255}));
+    Picture clear = Draw(L"", Large(), 0, 0x000000FF);
+    for (const Pixel& px : clear.pixels) EXPECT_EQ(px, (Pixel{0, 0, 0, 0}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, AcronymIcon, ::testing::Values(false, true),
+                         [](const auto& p) { return p.param ? std::string("Large") : std::string("Small"); });
+
+TEST(AcronymIconSizes, SmallAndLargeAreDrawnEachAtItsOwnSize) {
+    Ink small = InkOf(Draw(L"EN", false, 0, 0));
+    Ink large = InkOf(Draw(L"EN", true, 0, 0));
+    // Not a scaled copy: each fills its own square the same way.
+    EXPECT_NEAR((small.maxX - small.minX + 1) / 16.0, (large.maxX - large.minX + 1) / 24.0, 0.1);
+    EXPECT_GT(large.count, small.count * 3 / 2);
+}
+
+}  // namespace
