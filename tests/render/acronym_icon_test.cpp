@@ -88,8 +88,11 @@ TEST_P(AcronymIcon, TransparentBackgroundLeavesAlphaZeroBesideTheLetters) {
     EXPECT_GT(ink.count, Size() * 2);
     EXPECT_LT(ink.count, Size() * Size() * 3 / 4);
     for (const Pixel& px : p.pixels) {
-        if (px.a == 0) EXPECT_EQ(px, (Pixel{0, 0, 0, 0}));
-        if (px.a == 255) EXPECT_EQ(px, (Pixel{0, 0, 255, 255}));  // fully covered: the text colour
+        if (px.a == 0) {
+            EXPECT_EQ(px, (Pixel{0, 0, 0, 0}));
+        } else if (px.a == 255) {
+            EXPECT_EQ(px, (Pixel{0, 0, 255, 255}));  // fully covered: the text colour
+        }
     }
 }
 
@@ -97,8 +100,11 @@ TEST_P(AcronymIcon, TranslucentBackgroundIsUniform) {
     Picture p = Draw(L"DE", Large(), 0x00000000, 0x80336699);
     int background = 0;
     for (const Pixel& px : p.pixels) {
-        if (px == Pixel{0x33, 0x66, 0x99, 0x80}) ++background;
-        else EXPECT_GT(px.a, 0x80);  // letters only add cover
+        if (px == Pixel{0x33, 0x66, 0x99, 0x80}) {
+            ++background;
+        } else {
+            EXPECT_GT(px.a, 0x80);  // letters only add cover
+        }
     }
     EXPECT_GT(background, Size() * Size() / 2);
 }
@@ -122,7 +128,9 @@ TEST_P(AcronymIcon, LettersFillNinetyFivePercentAndAreCentred) {
         double fill = 0.95 * Size();
         EXPECT_LE(inkWidth, fill + 1.5);
         EXPECT_LE(inkHeight, fill + 1.5);
-        if (!c.widthLimits) EXPECT_GE(inkHeight, fill - 1.5);
+        if (!c.widthLimits) {
+            EXPECT_GE(inkHeight, fill - 1.5);
+        }
         // Centred within a pixel (the run of advances horizontally, the outline vertically).
         EXPECT_NEAR((ink.minX + ink.maxX + 1) / 2.0, Size() / 2.0, c.widthLimits ? 1.5 : 1.0);
         EXPECT_NEAR((ink.minY + ink.maxY + 1) / 2.0, Size() / 2.0, 1.0);
