@@ -34,7 +34,7 @@ test-native: native
 	ctest --test-dir $(NAT_BUILD) --output-on-failure -j2
 
 test-win: program
-	tools/with-small-disk $(WIN_BUILD)/small-disk tools/wine-session $(PREFIX) ctest --test-dir $(WIN_BUILD) --output-on-failure
+	tools/with-small-disk $(WIN_BUILD)/small-disk tools/with-xvfb tools/wine-session $(PREFIX) ctest --test-dir $(WIN_BUILD) --output-on-failure
 
 fuzz: deps
 	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -1,0 +1,47 @@
+#include "tests/hook/peer_process.h"
+
+PeerProcess::PeerProcess(const std::wstring& exe, const wchar_t* mode) {
+    SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
+    HANDLE readEnd = nullptr;
+    HANDLE writeEnd = nullptr;
+    if (!CreatePipe(&readEnd, &writeEnd, &inheritable, 0)) return;
+    m_output.reset(readEnd);
+    UniqueKernelHandle childEnd(writeEnd);
+    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = writeEnd;
+    startup.hStdError = writeEnd;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    std::wstring commandLine = L"\"" + exe + L"\" " + mode;
+    PROCESS_INFORMATION info{};
+    if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED,
+                        nullptr, nullptr, &startup, &info))
+        return;
+    m_process.reset(info.hProcess);
+    m_thread.reset(info.hThread);
+    m_pid = info.dwProcessId;
+}
+
+PeerProcess::~PeerProcess() {
+    if (m_process && !m_finished) TerminateProcess(m_process.get(), 1);
+}
+
+PeerResult PeerProcess::Finish() {
+    PeerResult result;
+    if (!m_process || m_finished) return result;
+    m_finished = true;
+    ResumeThread(m_thread.get());
+    // The pipe ends when the peer exits (our copy of its write end was closed after creation).
+    char buffer[256];
+    DWORD read = 0;
+    while (ReadFile(m_output.get(), buffer, sizeof buffer, &read, nullptr) && read > 0)
+        result.output.append(buffer, read);
+    while (!result.output.empty() && (result.output.back() == '\n' || result.output.back() == '\r'))
+        result.output.pop_back();
+    if (WaitForSingleObject(m_process.get(), 30000) == WAIT_OBJECT_0)
+        GetExitCodeProcess(m_process.get(), &result.exitCode);
+    return result;
+}
