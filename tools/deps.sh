@@ -8,12 +8,16 @@ packages=(
     wine wine64 xvfb xauth
     x11-utils x11-apps imagemagick locales
     libagg-dev
-    librsvg2-bin icoutils
+    librsvg2-bin icoutils nodejs
+    fonts-dejavu-core
 )
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
+# Some machines carry a Node.js build that brings its own npm; Debian's npm package would
+# conflict with it, so it is asked for only where npm is missing.
+command -v npm >/dev/null || missing+=(npm)
 [ ${#missing[@]} -eq 0 ] && exit 0
 if [ "$(id -u)" != 0 ]; then
     echo "deps: missing packages: ${missing[*]} (run 'make deps' as root)" >&2
