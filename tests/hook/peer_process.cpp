@@ -34,14 +34,17 @@ PeerResult PeerProcess::Finish() {
     if (!m_process || m_finished) return result;
     m_finished = true;
     ResumeThread(m_thread.get());
-    // The pipe ends when the peer exits (our copy of its write end was closed after creation).
+    // Wait for the exit, not for the end of the pipe: a process the peer starts (Wine starts the
+    // desktop's explorer.exe for the first window) inherits the write end and keeps it open. The
+    // few bytes the peer prints fit into the pipe's buffer.
+    if (WaitForSingleObject(m_process.get(), 30000) == WAIT_OBJECT_0)
+        GetExitCodeProcess(m_process.get(), &result.exitCode);
     char buffer[256];
-    DWORD read = 0;
-    while (ReadFile(m_output.get(), buffer, sizeof buffer, &read, nullptr) && read > 0)
+    DWORD available = 0, read = 0;
+    while (PeekNamedPipe(m_output.get(), nullptr, 0, nullptr, &available, nullptr) && available > 0 &&
+           ReadFile(m_output.get(), buffer, sizeof buffer, &read, nullptr) && read > 0)
         result.output.append(buffer, read);
     while (!result.output.empty() && (result.output.back() == '\n' || result.output.back() == '\r'))
         result.output.pop_back();
-    if (WaitForSingleObject(m_process.get(), 30000) == WAIT_OBJECT_0)
-        GetExitCodeProcess(m_process.get(), &result.exitCode);
     return result;
 }

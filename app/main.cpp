@@ -1,0 +1,68 @@
+// Orvane's entry point: one copy per logon session, and the iterations of the main dialog (a new
+// interface language rebuilds everything).
+#include <windows.h>
+
+#include <commctrl.h>
+#include <objbase.h>
+
+#include <memory>
+
+#include "app/main_dlg.h"
+#include "app/messages.h"
+#include "framework/app_module.h"
+#include "framework/message_loop.h"
+#include "framework/unique_handle.h"
+#include "res/resource.h"
+
+namespace {
+
+constexpr wchar_t kSingleInstanceMutex[] = L"Local\\{9FAF9D80-453E-4b98-A67B-1FD6776755EE}";
+
+// One iteration's message loop; 0 when the main dialog could not start.
+int Run(LPWSTR /*cmdLine: the program has no options*/, bool bRestart) {
+    CMessageLoop loop;
+    g_appModule.AddMessageLoop(&loop);
+    HWND hwnd = g_pMainDlg->Create(nullptr, 0);
+    if (!hwnd) {
+        g_appModule.RemoveMessageLoop();
+        return 0;
+    }
+    // The language just changed in the settings dialog: bring it back in the new language.
+    if (bRestart) PostMessageW(hwnd, WM_COMMAND, ID_SETTINGS, 0);
+    const int exitCode = loop.Run();
+    g_appModule.RemoveMessageLoop();
+    return exitCode;
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE hInstance, HINSTANCE, LPWSTR cmdLine, int) {
+    if (UniqueKernelHandle other{OpenMutexW(0, FALSE, kSingleInstanceMutex)}) return 0;
+    // A mutex of that name in a security context we may not open is a running copy too.
+    if (GetLastError() == ERROR_ACCESS_DENIED) return 0;
+    // Held until the process ends, across restarts.
+    UniqueKernelHandle instanceMutex{CreateMutexW(nullptr, TRUE, kSingleInstanceMutex)};
+    if (!instanceMutex) return 0;
+    // Another copy created it between our open and create.
+    if (GetLastError() == ERROR_ALREADY_EXISTS) return 0;
+
+    INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_BAR_CLASSES};
+    InitCommonControlsEx(&icc);
+    // The accessibility calls of the caret tracking need COM on this thread.
+    CoInitialize(nullptr);
+    g_appModule.Init(hInstance);
+
+    int exitCode = 0;
+    do {
+        auto mainDlg = std::make_unique<CMainDlg>();
+        g_pMainDlg = mainDlg.get();
+        exitCode = Run(cmdLine, exitCode == RESTART_EXIT_CODE);
+        if (mainDlg->Hwnd() && IsWindow(mainDlg->Hwnd())) DestroyWindow(mainDlg->Hwnd());
+        mainDlg.reset();
+        g_pMainDlg = nullptr;
+    } while (exitCode == RESTART_EXIT_CODE);
+
+    g_appModule.Term();
+    CoUninitialize();
+    return exitCode;
+}

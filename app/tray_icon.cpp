@@ -1,0 +1,93 @@
+#include "app/tray_icon.h"
+
+#include <shellapi.h>
+
+#include <cwchar>
+
+// The structure up to the balloon fields is all the icon needs; the shell takes that size as the
+// version-3 layout, which every shell since Windows XP understands.
+static_assert(NOTIFYICONDATAW_V3_SIZE == 968);
+
+UINT TrayNotifyMessage() {
+    static const UINT message = RegisterWindowMessageW(L"{407d42d2-30a8-4e30-a329-18bec2e35a9d}");
+    return message;
+}
+
+UINT TaskbarCreatedMessage() {
+    static const UINT message = RegisterWindowMessageW(L"TaskbarCreated");
+    return message;
+}
+
+HWND CTrayIcon::OwnerIfAlive() const {
+    HWND hwnd = TrayOwnerWindow();
+    return hwnd && IsWindow(hwnd) ? hwnd : nullptr;
+}
+
+BOOL CTrayIcon::Notify(DWORD dwMessage) {
+    HWND hwnd = OwnerIfAlive();
+    if (!hwnd) return FALSE;
+    NOTIFYICONDATAW nid{};
+    nid.cbSize = NOTIFYICONDATAW_V3_SIZE;
+    nid.hWnd = hwnd;
+    nid.uID = m_uID;
+    if (dwMessage != NIM_DELETE) {
+        // No NIM_SETVERSION: the callback's lParam stays the mouse message itself.
+        nid.uFlags = NIF_MESSAGE;
+        nid.uCallbackMessage = m_uCallbackMessage;
+        if (m_hIcon) {
+            nid.uFlags |= NIF_ICON;
+            nid.hIcon = m_hIcon;
+        }
+        if (m_szTip[0]) {
+            nid.uFlags |= NIF_TIP;
+            wcsncpy(nid.szTip, m_szTip, ARRAYSIZE(nid.szTip) - 1);
+        }
+    }
+    const BOOL accepted = Shell_NotifyIconW(dwMessage, &nid);
+    if (dwMessage == NIM_ADD) m_bInstalled = accepted;
+    if (dwMessage == NIM_DELETE && accepted) m_bInstalled = FALSE;
+    return accepted;
+}
+
+BOOL CTrayIcon::InstallIcon() {
+    HWND hwnd = OwnerIfAlive();
+    if (!hwnd) return FALSE;
+    m_uID = 1;
+    m_uCallbackMessage = TrayNotifyMessage();
+    m_hIcon = reinterpret_cast<HICON>(SendMessageW(hwnd, WM_GETICON, ICON_SMALL, 0));
+    if (!m_hIcon) m_hIcon = reinterpret_cast<HICON>(SendMessageW(hwnd, WM_GETICON, ICON_BIG, 0));
+    if (!m_hIcon) return FALSE;
+    GetWindowTextW(hwnd, m_szTip, ARRAYSIZE(m_szTip));
+    return Notify(m_bInstalled ? NIM_MODIFY : NIM_ADD);
+}
+
+BOOL CTrayIcon::SetTooltipText(const wchar_t* pszText) {
+    m_szTip[0] = L'\0';
+    if (pszText) wcsncat(m_szTip, pszText, ARRAYSIZE(m_szTip) - 1);
+    return Notify(NIM_MODIFY);
+}
+
+BOOL CTrayIcon::SetIcon(HICON hIcon) {
+    m_hIcon = hIcon;
+    return Notify(NIM_MODIFY);
+}
+
+BOOL CTrayIcon::RemoveIcon() {
+    return Notify(NIM_DELETE);
+}
+
+void CTrayIcon::HandleTrayMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    if (uMsg == WM_DESTROY) {
+        if (m_bInstalled) RemoveIcon();
+    } else if (uMsg == WM_SIZE) {
+        if (wParam == SIZE_MINIMIZED && m_bInstalled) ShowWindow(TrayOwnerWindow(), SW_HIDE);
+    } else if (uMsg == TaskbarCreatedMessage() && uMsg != 0) {
+        // The restarted shell has forgotten the icon; only an icon that was added comes back.
+        if (m_bInstalled && m_hIcon) Notify(NIM_ADD);
+    } else if (uMsg == m_uCallbackMessage && uMsg != 0) {
+        if (!m_bInstalled || wParam != m_uID || !OwnerIfAlive()) return;
+        POINT pt{};
+        GetCursorPos(&pt);
+        if (lParam == WM_LBUTTONUP || lParam == WM_RBUTTONUP) ShowTrayMenu(pt);
+    }
+}

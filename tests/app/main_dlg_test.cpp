@@ -1,0 +1,163 @@
+// The main dialog as the entry point drives it: built, created, run in this thread's message
+// loop, quit or switched to another language, deleted. Settings go to the real vendor key and the
+// Run value is put back afterwards.
+#include "app/main_dlg.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "app/autorun.h"
+#include "app/messages.h"
+#include "framework/app_module.h"
+#include "res/resource.h"
+#include "tests/app/run_value_guard.h"
+#include "tests/win/win_test_support.h"
+
+using testing_support::ScratchKey;
+
+namespace {
+
+class ProbeMainDlg : public CMainDlg {
+public:
+    using CTrayIcon::m_szTip;
+};
+
+class MainDlgTest : public ::testing::Test {
+protected:
+    void SetUp() override { g_appModule.AddMessageLoop(&loop); }
+    void TearDown() override {
+        if (dlg && dlg->Hwnd()) DestroyWindow(dlg->Hwnd());
+        dlg.reset();
+        g_appModule.RemoveMessageLoop();
+        // A quit the test did not run the loop for must not end the next test's loop.
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+        }
+    }
+    HWND Start() {
+        dlg = std::make_unique<ProbeMainDlg>();
+        return dlg->Create(nullptr, 0);
+    }
+    // Posts the messages to the dialog and runs the loop until its quit; a loop that is never
+    // told to quit ends after a generous deadline with kNoQuit instead of hanging the test.
+    static constexpr int kNoQuit = -1;
+    int PostAndRun(std::initializer_list<MSG> messages) {
+        for (const MSG& m : messages) PostMessageW(dlg->Hwnd(), m.message, m.wParam, m.lParam);
+        const UINT_PTR backstop =
+            SetTimer(nullptr, 0, 20000, [](HWND, UINT, UINT_PTR, DWORD) { PostQuitMessage(kNoQuit); });
+        const int code = loop.Run();
+        KillTimer(nullptr, backstop);
+        return code;
+    }
+
+    ScratchKey vendor{std::wstring(L"Software\\") + kVendorKeyName};
+    ScratchKey key{std::wstring(L"Software\\") + kVendorKeyName + L"\\" + kProductName};
+    RunValueGuard runValue;
+    CMessageLoop loop;
+    std::unique_ptr<ProbeMainDlg> dlg;
+};
+
+MSG Msg(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+    return MSG{nullptr, message, wParam, lParam, 0, {}};
+}
+
+TEST_F(MainDlgTest, StartsAsAHiddenNonActivatingDialogWithTheTrayTipInItsLanguage) {
+    HWND hwnd = Start();
+    ASSERT_NE(hwnd, nullptr);
+    EXPECT_FALSE(IsWindowVisible(hwnd));
+    EXPECT_TRUE(GetWindowLongPtrW(hwnd, GWL_EXSTYLE) & WS_EX_NOACTIVATE);
+    EXPECT_NE(dlg->m_pfnGetConsoleKeyboardLayoutNameW, nullptr);
+    EXPECT_TRUE(dlg->m_hStopEvent);
+    EXPECT_TRUE(dlg->m_hCaretEvent);
+    EXPECT_EQ(std::wstring(dlg->m_szTip), dlg->LoadLangString(IDS_TRAY_TIP));
+    EXPECT_FALSE(std::wstring(dlg->m_szTip).empty());
+}
+
+TEST_F(MainDlgTest, QuitCommandsAndClosingEndTheLoopWithZeroAndReleaseEverything) {
+    struct Case {
+        const char* what;
+        MSG msg;
+    };
+    const Case cases[] = {
+        {"Quit", Msg(WM_COMMAND, ID_APP_EXIT)},
+        {"IDCANCEL", Msg(WM_COMMAND, IDCANCEL)},
+        {"WM_CLOSE", Msg(WM_CLOSE)},
+        // The dialog's filter in the loop turns Escape into IDCANCEL.
+        {"Escape through the loop's filter", Msg(WM_KEYDOWN, VK_ESCAPE)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HWND hwnd = Start();
+        ASSERT_NE(hwnd, nullptr);
+        EXPECT_EQ(PostAndRun({Msg(WM_NULL), c.msg}), 0);
+        EXPECT_FALSE(IsWindow(hwnd));
+        EXPECT_EQ(dlg->Hwnd(), nullptr);
+        EXPECT_FALSE(dlg->m_hStopEvent);
+        EXPECT_FALSE(dlg->m_hCaretEvent);
+        EXPECT_FALSE(dlg->m_cs.IsInitialized());
+        EXPECT_FALSE(dlg->m_hKernel32);
+        EXPECT_EQ(dlg->m_pfnGetConsoleKeyboardLayoutNameW, nullptr);
+        dlg.reset();
+    }
+}
+
+TEST_F(MainDlgTest, OnlyAnInterfaceLanguageRestartsAndIsKept) {
+    ASSERT_NE(Start(), nullptr);
+    // 2073 (Russian, Moldova) has no resources: ignored, the loop goes on to 1049.
+    EXPECT_EQ(PostAndRun({Msg(UM_SET_UI_LANGUAGE, 2073), Msg(UM_SET_UI_LANGUAGE, 1049)}),
+              RESTART_EXIT_CODE);
+    EXPECT_EQ(dlg->m_wLanguageID, 1049);
+    EXPECT_EQ(dlg->Hwnd(), nullptr);
+    dlg.reset();
+    EXPECT_EQ(key.Values().at(L"m_wLanguageID").text, L"1049");
+}
+
+TEST_F(MainDlgTest, CaretRectangleFieldsAreSignedSixteenBitValues) {
+    ASSERT_NE(Start(), nullptr);
+    struct Case {
+        int left, top, width, height;
+    };
+    const Case cases[] = {{100, 200, 2, 18}, {-1200, 300, 2, 16}, {5, -40, 1, 20}};
+    for (const Case& c : cases) {
+        SendMessageW(dlg->Hwnd(), UM_CARET_RECT,
+                     MAKEWPARAM(static_cast<WORD>(c.left), static_cast<WORD>(c.top)),
+                     MAKELPARAM(static_cast<WORD>(c.width), static_cast<WORD>(c.height)));
+        const RECT expected{c.left, c.top, c.left + c.width, c.top + c.height};
+        EXPECT_TRUE(EqualRect(&dlg->m_rcCaret, &expected)) << c.left << "," << c.top;
+    }
+}
+
+TEST_F(MainDlgTest, FirstStartRegistersAutorunOnceAndEveryEndSavesTheNineValues) {
+    ASSERT_NE(Start(), nullptr);
+    EXPECT_TRUE(IsAutorunRegistered());
+    EXPECT_EQ(PostAndRun({Msg(WM_COMMAND, ID_APP_EXIT)}), 0);
+    dlg.reset();
+    EXPECT_EQ(key.Values().size(), 9u);
+    EXPECT_EQ(key.Values().at(L"First").text, L"FALSE");
+
+    // The user switched it off: a later start leaves it off.
+    RegisterAutorun(FALSE);
+    ASSERT_NE(Start(), nullptr);
+    EXPECT_EQ(PostAndRun({Msg(WM_COMMAND, ID_APP_EXIT)}), 0);
+    dlg.reset();
+    EXPECT_FALSE(IsAutorunRegistered());
+}
+
+TEST_F(MainDlgTest, StoredLanguageWithoutResourcesBecomesEnglish) {
+    struct Case {
+        const wchar_t* stored;
+        WORD used;
+    };
+    const Case cases[] = {{L"1049", 1049}, {L"9", 9}, {L"2073", 9}, {L"1033", 9}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.stored)));
+        key.SetString(L"m_wLanguageID", c.stored);
+        ProbeMainDlg probe;
+        EXPECT_EQ(probe.m_wLanguageID, c.used);
+        EXPECT_EQ(probe.m_mapUILanguages.size(), 2u);
+    }
+}
+
+}  // namespace
