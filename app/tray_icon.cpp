@@ -83,7 +83,9 @@ void CTrayIcon::HandleTrayMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
         if (wParam == SIZE_MINIMIZED && m_bInstalled) ShowWindow(TrayOwnerWindow(), SW_HIDE);
     } else if (uMsg == TaskbarCreatedMessage() && uMsg != 0) {
         // The restarted shell has forgotten the icon; only an icon that was added comes back.
-        if (m_bInstalled && m_hIcon) Notify(NIM_ADD);
+        // Anyone may broadcast this message while the shell still shows the icon: the add is
+        // then refused, and the icon is ours as long as the shell accepts a change to it.
+        if (m_bInstalled && m_hIcon && !Notify(NIM_ADD)) m_bInstalled = Notify(NIM_MODIFY);
     } else if (uMsg == m_uCallbackMessage && uMsg != 0) {
         if (!m_bInstalled || wParam != m_uID || !OwnerIfAlive()) return;
         POINT pt{};

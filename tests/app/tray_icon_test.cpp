@@ -87,6 +87,22 @@ TEST(TrayIconTest, RefusedIconIsNeitherBroughtBackByTaskbarCreatedNorRemovedAtDe
     DestroyWindow(tray.Hwnd());
 }
 
+TEST(TrayIconTest, TaskbarCreatedWhileTheIconIsStillShownKeepsIt) {
+    // Any program may broadcast the message; the shell then refuses the second add.
+    ProbeTrayWindow tray;
+    ASSERT_TRUE(tray.CreateWithIcon(true));
+    if (!tray.InstallIcon()) {
+        DestroyWindow(tray.Hwnd());
+        GTEST_SKIP() << "this desktop's shell refuses icons";
+    }
+    SendMessageW(tray.Hwnd(), TaskbarCreatedMessage(), 0, 0);
+    EXPECT_TRUE(tray.m_bInstalled);
+    SendMessageW(tray.Hwnd(), TrayNotifyMessage(), 1, WM_RBUTTONUP);
+    EXPECT_EQ(tray.menus.size(), 1u);
+    DestroyWindow(tray.Hwnd());
+    EXPECT_FALSE(tray.m_bInstalled);  // and it is removed at the end
+}
+
 TEST(TrayIconTest, TooltipKeepsAtMost127Characters) {
     ProbeTrayWindow tray;
     ASSERT_TRUE(tray.CreateWithIcon(true));
