@@ -7,7 +7,7 @@ FUZZ_BUILD := $(BUILD)/fuzz
 PREFIX     := $(CURDIR)/$(BUILD)/wineprefix
 FUZZ_SECONDS ?= 600
 
-.PHONY: all deps program native test test-native test-win fuzz clean
+.PHONY: all deps program native test test-native test-win test-e2e fuzz clean run
 
 all: program
 
@@ -34,7 +34,16 @@ test-native: native
 	ctest --test-dir $(NAT_BUILD) --output-on-failure -j2
 
 test-win: program
-	tools/with-small-disk $(WIN_BUILD)/small-disk tools/with-xvfb tools/wine-session $(PREFIX) ctest --test-dir $(WIN_BUILD) --output-on-failure
+	tools/with-small-disk $(WIN_BUILD)/small-disk tools/with-xvfb tools/wine-session $(PREFIX) ctest --test-dir $(WIN_BUILD) -LE e2e --output-on-failure
+
+test-e2e: program
+	tools/e2e-desktop $(WIN_BUILD)/e2e-prefix $(WIN_BUILD)/tests/e2e/e2e_shell_wait.exe ctest --test-dir $(WIN_BUILD) -L e2e --output-on-failure
+
+# Runs the program on a Wine desktop with a notification area: on $$DISPLAY when it works, else on a
+# virtual screen with a screenshot in out/screen.png every few seconds. Ctrl+C stops it.
+run: program
+	@tools/desktop-run $(CURDIR)/$(BUILD)/run-prefix $(WIN_BUILD)/tests/e2e/e2e_shell_wait.exe \
+	    out/Orvane/Orvane.exe out/screen.png
 
 fuzz: deps
 	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -1,0 +1,60 @@
+#include "tests/e2e/e2e_environment.h"
+
+#include <shellapi.h>
+
+#include <algorithm>
+#include <string>
+
+#include "tests/e2e/e2e_windows.h"
+
+namespace e2e {
+
+bool OnTestDesktop() { return GetEnvironment(L"ORVANE_E2E_DESKTOP") == L"1"; }
+
+std::wstring WindowsPath(const std::string& unixPath) {
+    std::wstring path(unixPath.size(), L'\0');
+    path.resize(MultiByteToWideChar(CP_UTF8, 0, unixPath.data(), static_cast<int>(unixPath.size()),
+                                    path.data(), static_cast<int>(path.size())));
+    std::replace(path.begin(), path.end(), L'/', L'\\');
+    return L"Z:" + path;
+}
+
+std::wstring ProgramPath() { return WindowsPath(ORVANE_E2E_PROGRAM); }
+std::wstring FixtureTrayAppPath() { return WindowsPath(ORVANE_E2E_FIXTURE_TRAY_APP); }
+std::wstring ProbeDllPath() { return WindowsPath(ORVANE_E2E_PROBE_DLL); }
+
+std::optional<LANGID> LocaleUserLanguage() {
+    auto locale = GetEnvironment(L"ORVANE_E2E_LOCALE");  // such as "ru_RU.UTF-8"
+    if (!locale) return std::nullopt;
+    locale = locale->substr(0, locale->find(L'.'));
+    std::replace(locale->begin(), locale->end(), L'_', L'-');
+    return LANGIDFROMLCID(LocaleNameToLCID(locale->c_str(), 0));
+}
+
+std::vector<HWND> TrayTooltips() {
+    DWORD shell = 0;
+    if (HWND tray = FindWindowW(L"Shell_TrayWnd", nullptr))
+        GetWindowThreadProcessId(tray, &shell);
+    return shell ? TopLevelWindows(L"tooltips_class32", shell) : std::vector<HWND>{};
+}
+
+std::optional<std::vector<std::wstring>> TrayIconTips(const Probe& probe) {
+    std::vector<std::wstring> tips;
+    for (HWND tooltip : TrayTooltips()) {
+        const auto tools = probe.TooltipTools(tooltip);
+        if (!tools) return std::nullopt;
+        for (const auto& tool : *tools)
+            if (!IsRectEmpty(&tool.rect)) tips.push_back(tool.text);
+    }
+    return tips;
+}
+
+bool RemoveTrayIcon(HWND owner, UINT id) {
+    NOTIFYICONDATAW data{};
+    data.cbSize = sizeof data;
+    data.hWnd = owner;
+    data.uID = id;
+    return Shell_NotifyIconW(NIM_DELETE, &data) != FALSE;
+}
+
+}  // namespace e2e

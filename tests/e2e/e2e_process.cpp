@@ -1,0 +1,49 @@
+#include "tests/e2e/e2e_process.h"
+
+namespace e2e {
+
+std::optional<ChildProcess> ChildProcess::Start(const std::wstring& exe,
+                                                const std::wstring& arguments,
+                                                const std::wstring& desktop) {
+    std::wstring commandLine = L'"' + exe + L'"';
+    if (!arguments.empty()) commandLine += L' ' + arguments;
+    std::wstring desktopName = desktop;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    if (!desktopName.empty()) startup.lpDesktop = desktopName.data();
+    PROCESS_INFORMATION info{};
+    if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        nullptr, &startup, &info))
+        return std::nullopt;
+    UniqueKernelHandle thread(info.hThread);  // not needed: released at once
+    return ChildProcess(UniqueKernelHandle(info.hProcess), info.dwProcessId);
+}
+
+ChildProcess::~ChildProcess() { Terminate(); }
+
+bool ChildProcess::IsRunning() const { return !WaitForExit(0); }
+
+std::optional<DWORD> ChildProcess::WaitForExit(DWORD timeoutMs) const {
+    if (!m_process || WaitForSingleObject(m_process.get(), timeoutMs) != WAIT_OBJECT_0)
+        return std::nullopt;
+    DWORD code = 0;
+    GetExitCodeProcess(m_process.get(), &code);
+    return code;
+}
+
+void ChildProcess::Terminate() {
+    if (!m_process) return;
+    if (IsRunning()) {
+        TerminateProcess(m_process.get(), 1);
+        WaitForSingleObject(m_process.get(), 10000);
+    }
+}
+
+std::optional<std::wstring> GetEnvironment(const wchar_t* name) {
+    wchar_t value[32768];
+    const DWORD length = GetEnvironmentVariableW(name, value, ARRAYSIZE(value));
+    if (length == 0 || length >= ARRAYSIZE(value)) return std::nullopt;
+    return std::wstring(value, length);
+}
+
+}  // namespace e2e

@@ -1,0 +1,44 @@
+#pragma once
+// Processes a test starts: each is owned by one object that ends it (by its own handle) when the
+// test is done with it, so a failed test never leaves a program behind on the shared desktop.
+#include <windows.h>
+
+#include <optional>
+#include <string>
+
+#include "framework/unique_handle.h"
+
+namespace e2e {
+
+class ChildProcess {
+public:
+    // Starts `exe` (a full path) with `arguments`, on the named desktop or on the driver's own;
+    // empty when CreateProcess fails. The child inherits the driver's locale: under Wine the
+    // user default language follows the Unix locale of the process tree, not the environment
+    // block a process is given.
+    static std::optional<ChildProcess> Start(const std::wstring& exe,
+                                             const std::wstring& arguments = L"",
+                                             const std::wstring& desktop = L"");
+
+    ChildProcess(ChildProcess&&) noexcept = default;
+    ChildProcess& operator=(ChildProcess&&) noexcept = default;
+    ~ChildProcess();
+
+    DWORD Id() const { return m_id; }
+    bool IsRunning() const;
+    // The exit code once the process has ended within `timeoutMs`; nothing if it still runs.
+    std::optional<DWORD> WaitForExit(DWORD timeoutMs) const;
+    // Ends the process if it still runs and waits until it is gone.
+    void Terminate();
+
+private:
+    ChildProcess(UniqueKernelHandle process, DWORD id) : m_process(std::move(process)), m_id(id) {}
+
+    UniqueKernelHandle m_process;
+    DWORD m_id = 0;
+};
+
+// This process's environment variable, or nothing.
+std::optional<std::wstring> GetEnvironment(const wchar_t* name);
+
+}  // namespace e2e

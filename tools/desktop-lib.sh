@@ -1,0 +1,99 @@
+# Shared by tools/e2e-desktop and tools/desktop-run (sourced, not run): a Wine prefix whose default
+# desktop is a virtual desktop with the shell, so that Shell_TrayWnd and the notification area
+# exist, an X server for it, and one persistent wineserver.
+#
+# Wine facts this relies on: the taskbar exists only on a virtual desktop with the shell enabled;
+# a prefix's default desktop (Explorer\Desktop) makes plain `wine prog.exe` land there, so every
+# process of a session shares the desktop (hooks, foreground, tray); Wine's service processes
+# inherit the output of whoever starts them first, so they are started here with output sent away.
+
+desktop_log() { echo "${DESKTOP_LOG_TAG:-desktop}: $*"; }
+
+# desktop_prepare_prefix PREFIX DESKTOP_NAME: creates the prefix once and makes NAME its default
+# desktop, 1024x768, with the shell.
+desktop_prepare_prefix() {
+    local prefix=$1 name=$2
+    export WINEPREFIX=$prefix WINEDEBUG=-all
+    export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
+    [ -f "$prefix/.orvane-desktop-$name" ] && return 0
+    desktop_log "creating the Wine prefix $prefix (once)"
+    rm -rf "$prefix"; mkdir -p "$prefix"
+    wineboot -u </dev/null >/dev/null 2>&1
+    local key='HKCU\Software\Wine\Explorer'
+    {
+        wine reg add "$key" /v EnableShell /t REG_DWORD /d 1 /f
+        wine reg add "$key\\Desktops" /v "$name" /t REG_SZ /d 1024x768 /f
+        wine reg add "$key" /v Desktop /t REG_SZ /d "$name" /f
+    } </dev/null >/dev/null 2>&1
+    wineserver -w
+    touch "$prefix/.orvane-desktop-$name"
+}
+
+# desktop_build_locales DIR LOCALE...: compiles the glibc locales (such as ru_RU.UTF-8) into DIR
+# once, for LOCPATH: a Wine process takes its user default language from its locale.
+desktop_build_locales() {
+    local dir=$1 locale; shift
+    for locale in "$@"; do
+        [ -d "$dir/$locale" ] && continue
+        mkdir -p "$dir"
+        localedef -i "${locale%%.*}" -f "${locale#*.}" "$dir/$locale" >/dev/null 2>&1 ||
+            desktop_log "cannot build the locale $locale" >&2
+    done
+}
+
+# desktop_start_xvfb FIRST LAST: starts Xvfb on the first free display number in FIRST..LAST and
+# exports DISPLAY; XVFB_PID is its process id.
+desktop_start_xvfb() {
+    local n
+    for ((n = $1; n <= $2; n++)); do
+        [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+        # In a session of its own: a Ctrl+C in the terminal must not take the screen away before
+        # the programs on it are stopped in order (desktop_stop).
+        setsid Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
+        XVFB_PID=$!
+        local tries
+        for ((tries = 0; tries < 200; tries++)); do
+            if xdpyinfo -display ":$n" >/dev/null 2>&1; then
+                export DISPLAY=":$n"
+                return 0
+            fi
+            kill -0 "$XVFB_PID" 2>/dev/null || break  # lost the race for that number
+            sleep 0.05
+        done
+        kill "$XVFB_PID" 2>/dev/null; wait "$XVFB_PID" 2>/dev/null
+        XVFB_PID=
+    done
+    desktop_log "no free X display in :$1..:$2" >&2
+    return 1
+}
+
+# desktop_start_wine SHELL_WAIT_EXE: starts the wineserver, the services and the desktop with the
+# shell, and waits (polling, 60 s at most) until the taskbar exists. A copy of SHELL_WAIT_EXE
+# stays on the desktop until the end: Wine closes a desktop (taskbar and tray icons included) a
+# second after the last program on it ends, which between two tests would happen all the time.
+desktop_start_wine() {
+    local wait_exe=$1 t0 t1 t2 report
+    t0=$(date +%s%N)
+    (wineserver -p; wine cmd /c exit) </dev/null >/dev/null 2>&1
+    t1=$(date +%s%N)
+    # Started here, the desktop process (explorer.exe) has its output sent away too. The holder
+    # is no job of this shell (wineserver -k ends it without a job report).
+    (wine "$wait_exe" 60000 hold </dev/null >/dev/null 2>&1 &)
+    if ! report=$(wine "$wait_exe" 60000 </dev/null 2>/dev/null); then
+        desktop_log "the desktop's taskbar did not come up: ${report//$'\r'/}" >&2
+        return 1
+    fi
+    t2=$(date +%s%N)
+    desktop_log "wineserver and services up in $(( (t1 - t0) / 1000000 )) ms," \
+                "desktop and taskbar in $(( (t2 - t1) / 1000000 )) ms"
+}
+
+# Stops what desktop_start_* started: every process of the prefix, then the X server.
+desktop_stop() {
+    wineserver -k >/dev/null 2>&1
+    if [ -n "${XVFB_PID:-}" ]; then
+        kill "$XVFB_PID" 2>/dev/null
+        wait "$XVFB_PID" 2>/dev/null
+        XVFB_PID=
+    fi
+}
