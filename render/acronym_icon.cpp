@@ -11,6 +11,8 @@
 
 #include <cstring>
 
+#include "framework/scoped_select.h"
+
 #include "render/bezier_flattening.h"
 #include "render/font_engine_win32.h"
 
@@ -21,19 +23,6 @@ constexpr double kFill = 0.95;       // share of the icon the acronym fills in i
 
 using CacheManager = agg::font_cache_manager<FontEngineWin32>;
 using GlyphCurves = agg::conv_curve<CacheManager::path_adaptor_type, QuadraticFlattener, CubicFlattener>;
-
-class ScopedSelect {
-public:
-    ScopedSelect(HDC dc, HGDIOBJ object) : m_dc(dc), m_old(SelectObject(dc, object)) {}
-    ~ScopedSelect() { SelectObject(m_dc, m_old); }
-    ScopedSelect(const ScopedSelect&) = delete;
-    ScopedSelect& operator=(const ScopedSelect&) = delete;
-
-private:
-    HDC m_dc;
-    HGDIOBJ m_old;
-};
-
 // Draws the acronym into `pixels` (S x S, 32-bit BGRA, straight alpha, bottom row first).
 void DrawAcronym(HDC dc, void* pixels, int size, const std::wstring& acronym, DWORD textColor,
                  DWORD background) {

@@ -3,20 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "framework/scoped_select.h"
+
 namespace {
-
-// A GDI object selected into a device context for one scope.
-class ScopedSelect {
-public:
-    ScopedSelect(HDC dc, HGDIOBJ object) : m_dc(dc), m_old(SelectObject(dc, object)) {}
-    ~ScopedSelect() { SelectObject(m_dc, m_old); }
-    ScopedSelect(const ScopedSelect&) = delete;
-    ScopedSelect& operator=(const ScopedSelect&) = delete;
-
-private:
-    HDC m_dc;
-    HGDIOBJ m_old;
-};
 
 // FIXED 16.16 to 1/64 pixel.
 int32_t ToSubpixels(FIXED f) {

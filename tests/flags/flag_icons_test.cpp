@@ -15,6 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/icon_picture.h"
+
+using testing_support::Picture;
+using testing_support::Pixel;
+using testing_support::ReadIcon;
+
 namespace {
 
 // The build passes host paths; Wine shows the host's root as drive Z:.
@@ -64,41 +70,6 @@ std::string Narrow(const std::wstring& s) { return std::string(s.begin(), s.end(
 UniqueHicon LoadFlag(const std::wstring& fileName, int size) {
     return UniqueHicon(static_cast<HICON>(LoadImageW(
         nullptr, (IconsFolder() + fileName).c_str(), IMAGE_ICON, size, size, LR_LOADFROMFILE)));
-}
-
-struct Pixel {
-    BYTE b, g, r, a;
-};
-
-struct Picture {
-    int width = 0, height = 0;
-    bool color = false;
-    std::vector<Pixel> pixels;  // top row first
-    const Pixel& At(int x, int y) const { return pixels[size_t(y) * width + x]; }
-};
-
-Picture ReadIcon(HICON icon) {
-    Picture picture;
-    ICONINFO info{};
-    if (!GetIconInfo(icon, &info)) return picture;
-    UniqueHbitmap color(info.hbmColor), mask(info.hbmMask);
-    if (!color) return picture;  // a monochrome icon is no flag
-    BITMAP bm{};
-    GetObjectW(color.get(), sizeof bm, &bm);
-    picture.width = bm.bmWidth;
-    picture.height = bm.bmHeight;
-    picture.color = true;
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = bm.bmWidth;
-    bi.bmiHeader.biHeight = -bm.bmHeight;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
-    picture.pixels.resize(size_t(bm.bmWidth) * bm.bmHeight);
-    UniqueHdc dc(CreateCompatibleDC(nullptr));
-    GetDIBits(dc.get(), color.get(), 0, bm.bmHeight, picture.pixels.data(), &bi, DIB_RGB_COLORS);
-    return picture;
 }
 
 Picture LoadPicture(const std::wstring& fileName, int size) {

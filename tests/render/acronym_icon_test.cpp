@@ -5,41 +5,11 @@
 
 #include <vector>
 
+#include "tests/support/icon_picture.h"
+
+using namespace testing_support;
+
 namespace {
-
-struct Pixel {
-    BYTE b, g, r, a;
-    bool operator==(const Pixel&) const = default;
-};
-
-struct Picture {
-    int size = 0;
-    std::vector<Pixel> pixels;  // top row first
-    const Pixel& At(int x, int y) const { return pixels[size_t(y) * size + x]; }
-};
-
-Picture ReadIcon(HICON icon) {
-    Picture picture;
-    ICONINFO info{};
-    if (!GetIconInfo(icon, &info)) return picture;
-    UniqueHbitmap color(info.hbmColor), mask(info.hbmMask);
-    BITMAP bm{};
-    GetObjectW(color.get(), sizeof bm, &bm);
-    picture.size = bm.bmWidth;
-    EXPECT_EQ(bm.bmWidth, bm.bmHeight);
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = bm.bmWidth;
-    bi.bmiHeader.biHeight = -bm.bmHeight;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
-    picture.pixels.resize(size_t(bm.bmWidth) * bm.bmHeight);
-    UniqueHdc dc(CreateCompatibleDC(nullptr));
-    EXPECT_EQ(GetDIBits(dc.get(), color.get(), 0, bm.bmHeight, picture.pixels.data(), &bi, DIB_RGB_COLORS),
-              bm.bmHeight);
-    return picture;
-}
 
 Picture Draw(const wchar_t* acronym, bool large, DWORD text, DWORD background) {
     UniqueHicon icon = CreateAcronymIcon(acronym, large, text, background);
@@ -53,8 +23,8 @@ struct Ink {
 };
 Ink InkOf(const Picture& p) {
     Ink ink;
-    for (int y = 0; y < p.size; ++y)
-        for (int x = 0; x < p.size; ++x)
+    for (int y = 0; y < p.width; ++y)
+        for (int x = 0; x < p.width; ++x)
             if (p.At(x, y).a > 0) {
                 ink.minX = std::min(ink.minX, x), ink.maxX = std::max(ink.maxX, x);
                 ink.minY = std::min(ink.minY, y), ink.maxY = std::max(ink.maxY, y);
@@ -71,7 +41,8 @@ protected:
 
 TEST_P(AcronymIcon, DefaultsAreBlackLettersOnOpaqueWhite) {
     Picture p = Draw(L"EN", Large(), 0x00000000, 0xFFFFFFFF);
-    ASSERT_EQ(p.size, Size());
+    ASSERT_EQ(p.width, Size());
+    ASSERT_EQ(p.height, Size());
     int dark = 0;
     for (const Pixel& px : p.pixels) {
         EXPECT_EQ(px.a, 255);
