@@ -5,6 +5,8 @@
 #include "app/ui_languages.h"
 #include "framework/app_module.h"
 #include "hook/layoutwatch.h"
+#include "render/acronym_icon_maps.h"
+#include "render/flag_icons.h"
 #include "res/resource.h"
 
 CMainDlg* g_pMainDlg = nullptr;
@@ -35,12 +37,20 @@ CMainDlg::CMainDlg() {
     LoadSettingsValues(m_settings, *this, [this] { RegisterAutorun(TRUE); });
     m_mapUILanguages = BuildUILanguages(GetModuleHandleW(nullptr));
     if (!m_mapUILanguages.contains(m_wLanguageID)) m_wLanguageID = kFallbackLanguage;
-    // Later: BuildLayoutList into m_mapAbbrevNames; m_hklCurrent from its lowest language;
-    // CreateAcronymIcons in m_crIconAcronym and m_crBKIconAcronym; LoadFlagIcons.
+    BuildLayoutList();
+    // Until the first poll, the language with the lowest id stands for the current layout.
+    m_hklCurrent = m_mapAbbrevNames.empty()
+                       ? nullptr
+                       : reinterpret_cast<HKL>(static_cast<UINT_PTR>(m_mapAbbrevNames.begin()->first));
+    CreateAcronymIcons(m_crIconAcronym, m_crBKIconAcronym);
+    LoadFlagIcons();
 }
 
 CMainDlg::~CMainDlg() {
-    // Later: destroy the icons of the four icon maps.
+    m_mapFlagIconsLarge.clear();
+    m_mapFlagIconsSmall.clear();
+    m_mapTextIconsSmall.clear();
+    m_mapTextIconsLarge.clear();
     SaveSettingsValues(m_settings, *this);
     // Later: close the watcher thread's handle.
     if (m_bInstalled && m_hWnd && IsWindow(m_hWnd)) RemoveIcon();
@@ -75,6 +85,49 @@ void CMainDlg::RegisterAutorun(BOOL bOn) {
 
 BOOL CMainDlg::IsAutorunRegistered() const {
     return ::IsAutorunRegistered();
+}
+
+void CMainDlg::BuildLayoutList() {
+    m_mapAbbrevNames.clear();
+    m_mapAbbrevNames = LoadedLayoutTable();
+}
+
+void CMainDlg::CreateAcronymIcons(DWORD crText, DWORD crBackground) {
+    m_mapTextIconsSmall.clear();
+    m_mapTextIconsLarge.clear();
+    m_mapTextIconsSmall = DrawAcronymIcons(m_mapAbbrevNames, false, crText, crBackground);
+    m_mapTextIconsLarge = DrawAcronymIcons(m_mapAbbrevNames, true, crText, crBackground);
+}
+
+void CMainDlg::LoadFlagIcons() {
+    FlagIcons flags = LoadFlagIconMaps(m_mapAbbrevNames, ProgramIconFolder(), g_appModule.Instance());
+    m_mapFlagIconsSmall = std::move(flags.small);
+    m_mapFlagIconsLarge = std::move(flags.large);
+}
+
+void CMainDlg::RefreshIndicator(HKL hklLayout, CIndicatorWnd* pWnd, BOOL bViewFlag, BOOL bViewLarge,
+                                BYTE alpha) {
+    if (!hklLayout) return;
+    const LayoutKey key = LayoutKeyOf(reinterpret_cast<UINT_PTR>(hklLayout));
+
+    // The tray always gets the small picture, and gets it even when the window is gone.
+    if (m_bViewTrayLang == 1) {
+        if (HICON icon = FindIcon(bViewFlag ? m_mapFlagIconsSmall : m_mapTextIconsSmall, key)) SetIcon(icon);
+    }
+
+    if (!pWnd || !pWnd->Hwnd() || !IsWindow(pWnd->Hwnd())) return;
+    const IconMap& map = bViewFlag ? (bViewLarge ? m_mapFlagIconsLarge : m_mapFlagIconsSmall)
+                                   : (bViewLarge ? m_mapTextIconsLarge : m_mapTextIconsSmall);
+    if (HICON icon = FindIcon(map, key)) pWnd->PaintIcon(icon, alpha);
+}
+
+void CMainDlg::CreateIndicator() {
+    auto indicator = std::make_unique<CIndicatorWnd>();
+    const RECT rc{0, 0, CIndicatorWnd::kSize, CIndicatorWnd::kSize};
+    indicator->Create(nullptr, rc, L"", CIndicatorWnd::kStyle, CIndicatorWnd::kExStyle);
+    // It appears only next to a caret, which the tracking reports later.
+    if (indicator->Hwnd()) ShowWindow(indicator->Hwnd(), SW_HIDE);
+    m_pIndicator = std::move(indicator);
 }
 
 std::optional<LRESULT> CMainDlg::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
@@ -150,14 +203,17 @@ LRESULT CMainDlg::OnInitDialog() {
     // Later: install the window-event hook for EVENT_CONSOLE_CARET to EVENT_OBJECT_LOCATIONCHANGE,
     //        out of context, skipping this process, into m_hWinEventHook; failure: FailStartup().
     // Later: start timer 0 at 300 ms; failure: FailStartup().
-    // Later: create the hidden indicator window into m_pIndicator.
+    CreateIndicator();
     // Later: resume the watcher thread.
     return TRUE;
 }
 
 LRESULT CMainDlg::OnDestroy() {
     // The tray icon is already gone: HandleTrayMessage saw WM_DESTROY first.
-    // Later: destroy the indicator window and delete m_pIndicator.
+    if (m_pIndicator) {
+        if (HWND hwnd = m_pIndicator->Hwnd(); hwnd && IsWindow(hwnd)) DestroyWindow(hwnd);
+        m_pIndicator.reset();
+    }
     // Later: remove the window-event hook m_hWinEventHook.
     UnSetHook();  // also when SetHook was never called
     // Lets every desktop process with the hook library mapped notice the hook is gone and

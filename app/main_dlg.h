@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -12,6 +13,9 @@
 #include "framework/dialog.h"
 #include "framework/message_loop.h"
 #include "framework/unique_handle.h"
+#include "render/icon_map.h"
+#include "render/indicator_wnd.h"
+#include "render/layout_table.h"
 #include "settings/settings_store.h"
 #include "settings/settings_values.h"
 
@@ -40,6 +44,14 @@ public:
     void RegisterAutorun(BOOL bOn);
     BOOL IsAutorunRegistered() const;
 
+    // Rebuilds both text icon maps from m_mapAbbrevNames in these colours (the settings dialog's
+    // preview calls it with the colours it shows).
+    void CreateAcronymIcons(DWORD crText, DWORD crBackground);
+    // Shows the icon of `hklLayout`'s language in the chosen view and size in `pWnd` (when it
+    // still has a window) and, when the tray follows the layout, the small one in the tray.
+    // Layout 0, an unknown language or a missing icon change nothing.
+    void RefreshIndicator(HKL hklLayout, CIndicatorWnd* pWnd, BOOL bViewFlag, BOOL bViewLarge, BYTE alpha);
+
     CSettingsStore m_settings;
     UniqueHmodule m_hKernel32;
     PfnAttachConsole m_pfnAttachConsole = nullptr;
@@ -47,11 +59,18 @@ public:
     PfnGetConsoleKeyboardLayoutNameW m_pfnGetConsoleKeyboardLayoutNameW = nullptr;
     // Later: m_hWinEventHook, the caret window-event hook.
     std::map<WORD, std::wstring> m_mapUILanguages;
-    // Later: m_mapAbbrevNames and the four icon maps (flag and text icons, small and large).
-    // Later: m_pIndicator, the indicator window; m_pSettingsDlg while the settings dialog runs.
+    LayoutNames m_mapAbbrevNames;
+    // The same keys as m_mapAbbrevNames; the fallback flag among them is shared, not owned.
+    IconMap m_mapFlagIconsLarge;
+    IconMap m_mapFlagIconsSmall;
+    IconMap m_mapTextIconsSmall;
+    IconMap m_mapTextIconsLarge;
+    std::unique_ptr<CIndicatorWnd> m_pIndicator;  // from WM_INITDIALOG to WM_DESTROY
+    // Later: m_pSettingsDlg while the settings dialog runs.
     UniqueKernelHandle m_hStopEvent;
     // Later: m_watcher, the watcher thread, created suspended by the constructor.
-    // Later: the foreground-window state of the layout poll, with m_hklCurrent.
+    // Later: the rest of the foreground-window state of the layout poll.
+    HKL m_hklCurrent = nullptr;  // the layout detected last; a bare language id before the first poll
     UniqueKernelHandle m_hCaretEvent;
     CCriticalSection m_cs;  // guards m_bCaretShown and m_hCaretWnd
     BOOL m_bCaretShown = FALSE;
@@ -81,6 +100,9 @@ private:
     LRESULT FailStartup();
     bool ResolveConsoleFunctions();
     void SetWindowIcons();
+    void BuildLayoutList();
+    void LoadFlagIcons();
+    void CreateIndicator();
 
     const DLGTEMPLATE* m_pTemplate = nullptr;  // found on the first creation, reused after
     UniqueHicon m_hIconBig;                    // the window's icons; the tray borrows the small one

@@ -1,0 +1,77 @@
+#include "tests/render/screen_picture.h"
+
+#include <cstdlib>
+
+#include "framework/scoped_select.h"
+#include "framework/unique_handle.h"
+
+namespace testing_support {
+
+namespace {
+
+BITMAPINFO TopDown32(int width, int height) {
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = width;
+    bi.bmiHeader.biHeight = -height;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    return bi;
+}
+
+}  // namespace
+
+Picture ReadScreen(const RECT& rc) {
+    Picture picture;
+    const int width = rc.right - rc.left, height = rc.bottom - rc.top;
+    HDC screen = GetDC(nullptr);
+    if (!screen) return picture;
+    UniqueHdc dc(CreateCompatibleDC(screen));
+    BITMAPINFO bi = TopDown32(width, height);
+    void* bits = nullptr;
+    UniqueHbitmap bitmap(CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (dc && bitmap && bits) {
+        ScopedSelect select(dc.get(), bitmap.get());
+        if (BitBlt(dc.get(), 0, 0, width, height, screen, rc.left, rc.top, SRCCOPY)) {
+            GdiFlush();
+            const auto* first = static_cast<const Pixel*>(bits);
+            picture.width = width;
+            picture.height = height;
+            picture.color = true;
+            picture.pixels.assign(first, first + size_t(width) * height);
+        }
+    }
+    ReleaseDC(nullptr, screen);
+    return picture;
+}
+
+HICON SolidIcon(int size, Pixel colour) {
+    BITMAPINFO bi = TopDown32(size, size);
+    void* bits = nullptr;
+    UniqueHbitmap color(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!color || !bits) return nullptr;
+    auto* p = static_cast<Pixel*>(bits);
+    for (int i = 0; i < size * size; ++i) p[i] = colour;
+    UniqueHbitmap mask(CreateBitmap(size, size, 1, 1, nullptr));
+    ICONINFO info{TRUE, 0, 0, mask.get(), color.get()};
+    return CreateIconIndirect(&info);  // copies both bitmaps
+}
+
+bool NearColour(const Pixel& a, const Pixel& b, int tolerance) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+           std::abs(a.b - b.b) <= tolerance;
+}
+
+bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs) {
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    for (;;) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+        if (condition()) return true;
+        if (GetTickCount64() >= deadline) return condition();
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    }
+}
+
+}  // namespace testing_support
