@@ -7,7 +7,7 @@ FUZZ_BUILD := $(BUILD)/fuzz
 PREFIX     := $(CURDIR)/$(BUILD)/wineprefix
 FUZZ_SECONDS ?= 600
 
-.PHONY: all deps program native test test-native test-win test-e2e fuzz clean run
+.PHONY: all deps program native test test-native test-win test-e2e fuzz clean run dist
 
 all: program
 
@@ -44,6 +44,10 @@ test-e2e: program
 run: program
 	@tools/desktop-run $(CURDIR)/$(BUILD)/run-prefix $(WIN_BUILD)/tests/e2e/e2e_shell_wait.exe \
 	    out/Orvane/Orvane.exe out/screen.png
+
+# The release: out/Orvane-<version>-win64.zip and the per-user installer out/Orvane-<version>-setup.exe.
+dist: program
+	cmake --build $(WIN_BUILD) --target orvane_dist
 
 fuzz: deps
 	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

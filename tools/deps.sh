@@ -10,6 +10,7 @@ packages=(
     libagg-dev
     librsvg2-bin icoutils nodejs
     fonts-dejavu-core
+    zip nsis
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,53 @@
+#!/bin/bash
+# make-dist.sh PROGRAM_DIR FLAG_TABLE ICON VERSION OUT_DIR WORK_DIR
+# Builds OUT_DIR/Orvane-VERSION-win64.zip and OUT_DIR/Orvane-VERSION-setup.exe from the program
+# folder (Orvane.exe, layoutwatch.dll, Icons\) and the texts of the source tree.
+#
+# Both hold the same files, staged once in WORK_DIR/Orvane: the program, the flag icons that
+# FLAG_TABLE names (a stale icon left in the build's Icons folder is not shipped), README.txt,
+# LICENSE.txt and THIRD-PARTY-NOTICES.txt with Windows line ends. The zip holds them in a folder
+# "Orvane", in byte order of their names, with one fixed time stamp (SOURCE_DATE_EPOCH when set)
+# and no extra attributes, so the same inputs give the same zip.
+set -euo pipefail
+program=$1 table=$2 icon=$3 version=$4 out=$5 work=$6
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/.." && pwd)
+export LC_ALL=C TZ=UTC
+
+stage=$work/Orvane
+rm -rf "$work"
+mkdir -p "$stage/Icons" "$out"
+
+cp "$program/Orvane.exe" "$program/layoutwatch.dll" "$stage/"
+names=$(grep -oE '^[A-Z]+,' "$table" | tr -d ,)
+for name in $names; do
+    cp "$program/Icons/$name.ico" "$stage/Icons/"
+done
+
+# Notepad of older Windows shows a file with bare LF line ends as one long line.
+crlf() { sed -e 's/\r$//' -e 's/$/\r/' "$1" >"$2"; }
+crlf "$here/README.txt" "$stage/README.txt"
+crlf "$root/LICENSE" "$stage/LICENSE.txt"
+crlf "$root/THIRD-PARTY-NOTICES.txt" "$stage/THIRD-PARTY-NOTICES.txt"
+crlf "$program/Icons/LICENSE-flag-icons.txt" "$stage/Icons/LICENSE-flag-icons.txt"
+
+stamp=${SOURCE_DATE_EPOCH:-1767225600}  # 2026-01-01 00:00 UTC
+find "$stage" -exec touch -h -d "@$stamp" {} +
+
+zip=$out/Orvane-$version-win64.zip
+rm -f "$zip.tmp"
+(cd "$work" && find Orvane -type f | sort | zip -q -X -D -9 "$zip.tmp" -@)
+mv -f "$zip.tmp" "$zip"
+
+# The uninstaller removes exactly what the installer put there, nothing the user added.
+files=$work/installed-files.nsh
+(cd "$stage" && find . -type f | sort | sed -e 's|^\./||' -e 's|/|\\|g' \
+    -e 's|.*|    Delete "$INSTDIR\\&"|') >"$files"
+
+setup=$out/Orvane-$version-setup.exe
+rm -f "$setup.tmp"
+makensis -NOCD -INPUTCHARSET UTF8 -V2 \
+    "-DVERSION=$version" "-DSTAGE=$stage" "-DFILE_LIST=$files" "-DICON=$icon" \
+    "-DOUTFILE=$setup.tmp" "$root/installer/orvane.nsi"
+mv -f "$setup.tmp" "$setup"
+echo "make-dist: $zip, $setup"

@@ -1,0 +1,158 @@
+// The zip a user downloads: exactly the files we mean to ship, each ours or covered by a notice
+// that travels with it, texts a Windows user can read, and the version Explorer shows.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "framework/unique_handle.h"
+#include "settings/settings_values.h"
+#include "tests/dist/dist_paths.h"
+#include "tests/dist/package_manifest.h"
+#include "tests/dist/zip_directory.h"
+
+namespace dist {
+namespace {
+
+constexpr char kZipFolder[] = "Orvane/";
+
+std::map<std::string, PackageFile> PackageFiles() {
+    auto files = LoadPackageFiles(PackageFilesPath(), FlagTablePath());
+    EXPECT_TRUE(files) << "cannot read packaging/package-files.txt or the flag table";
+    return files.value_or(std::map<std::string, PackageFile>{});
+}
+
+std::string Narrow(const std::wstring& text) {
+    std::string result(text.size() * 3, '\0');
+    result.resize(WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                      result.data(), static_cast<int>(result.size()), nullptr,
+                                      nullptr));
+    return result;
+}
+
+TEST(PackageTest, TheZipHoldsExactlyTheListedFilesInOneFolderInAFixedOrder) {
+    const auto names = ReadZipNames(ZipPath());
+    ASSERT_TRUE(names) << "cannot read " << testing::PrintToString(ZipPath());
+
+    std::vector<std::string> expected;
+    for (const auto& [path, file] : PackageFiles())
+        if (!file.installerOnly) expected.push_back(kZipFolder + path);
+    std::sort(expected.begin(), expected.end());
+
+    EXPECT_EQ(*names, expected);
+}
+
+TEST(PackageTest, EveryFileIsOursOrCoveredByANoticeInThePackage) {
+    const auto notices = ReadFileBytes(UnpackedFolder() + L"\\THIRD-PARTY-NOTICES.txt");
+    const auto license = ReadFileBytes(UnpackedFolder() + L"\\LICENSE.txt");
+    ASSERT_TRUE(notices);
+    ASSERT_TRUE(license);
+    const auto headings = NoticeHeadings(*notices);
+    EXPECT_NE(license->find("MIT License"), std::string::npos);
+    EXPECT_NE(license->find("the Orvane developers"), std::string::npos);
+
+    std::set<std::string> claimed;
+    for (const auto& [path, file] : PackageFiles()) {
+        SCOPED_TRACE(path);
+        EXPECT_FALSE(file.owners.empty());
+        for (const auto& owner : file.owners) {
+            if (owner == "Orvane") continue;
+            EXPECT_TRUE(headings.contains(owner)) << "no section \"== " << owner << " ==\"";
+            claimed.insert(owner);
+        }
+    }
+    // A section no file needs any more is a sign that the list and the notices drifted apart.
+    EXPECT_EQ(std::set<std::string>(headings.begin(), headings.end()), claimed);
+}
+
+TEST(PackageTest, FlagPicturesCarryTheirLicenceInTheirFolder) {
+    const auto license = ReadFileBytes(UnpackedFolder() + L"\\Icons\\LICENSE-flag-icons.txt");
+    ASSERT_TRUE(license);
+    EXPECT_NE(license->find("Permission is hereby granted"), std::string::npos);
+    EXPECT_NE(license->find("Panayiotis Lipiridis"), std::string::npos);
+}
+
+TEST(PackageTest, TextsHaveWindowsLineEnds) {
+    for (const char* name : {"README.txt", "LICENSE.txt", "THIRD-PARTY-NOTICES.txt",
+                             "Icons/LICENSE-flag-icons.txt"}) {
+        SCOPED_TRACE(name);
+        const auto text = ReadFileBytes(BelowFolder(UnpackedFolder(), name));
+        ASSERT_TRUE(text);
+        ASSERT_FALSE(text->empty());
+        EXPECT_TRUE(text->ends_with("\r\n"));
+        for (std::size_t at = text->find('\n'); at != std::string::npos;
+             at = text->find('\n', at + 1))
+            ASSERT_TRUE(at > 0 && (*text)[at - 1] == '\r') << "bare LF at byte " << at;
+    }
+}
+
+TEST(PackageTest, TheReadmeNamesTheRealPortableFileAndSettingsKey) {
+    const auto readme = ReadFileBytes(UnpackedFolder() + L"\\README.txt");
+    ASSERT_TRUE(readme);
+    const std::string ini = Narrow(kProductName) + ".ini";
+    const std::string key = "HKEY_CURRENT_USER\\Software\\" + Narrow(kVendorKeyName);
+    EXPECT_NE(readme->find(ini), std::string::npos) << ini;
+    EXPECT_NE(readme->find(key), std::string::npos) << key;
+}
+
+// The string of `name` in the version resource's US English, Unicode block.
+std::optional<std::wstring> VersionString(const std::vector<BYTE>& info, const wchar_t* name) {
+    void* text = nullptr;
+    UINT length = 0;
+    const std::wstring path = std::wstring(L"\\StringFileInfo\\040904B0\\") + name;
+    if (!VerQueryValueW(info.data(), path.c_str(), &text, &length) || length == 0)
+        return std::nullopt;
+    return std::wstring(static_cast<const wchar_t*>(text));
+}
+
+TEST(PackageTest, TheProgramCarriesItsVersionAndTheLibraryNone) {
+    const std::wstring program = UnpackedFolder() + L"\\Orvane.exe";
+    DWORD ignored = 0;
+    const DWORD size = GetFileVersionInfoSizeW(program.c_str(), &ignored);
+    ASSERT_GT(size, 0u);
+    std::vector<BYTE> info(size);
+    ASSERT_TRUE(GetFileVersionInfoW(program.c_str(), 0, size, info.data()));
+
+    EXPECT_EQ(VersionString(info, L"ProductName"), L"Orvane");
+    EXPECT_EQ(VersionString(info, L"FileDescription"), L"Orvane keyboard layout indicator");
+    EXPECT_EQ(VersionString(info, L"ProductVersion"), Version());
+    EXPECT_EQ(VersionString(info, L"FileVersion"), Version());
+
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
+    const std::wstring numbers = std::to_wstring(HIWORD(fixed->dwFileVersionMS)) + L'.' +
+                                 std::to_wstring(LOWORD(fixed->dwFileVersionMS)) + L'.' +
+                                 std::to_wstring(HIWORD(fixed->dwFileVersionLS));
+    EXPECT_EQ(numbers, Version());
+    EXPECT_EQ(LOWORD(fixed->dwFileVersionLS), 0);
+    EXPECT_EQ(fixed->dwFileVersionMS, fixed->dwProductVersionMS);
+    EXPECT_EQ(fixed->dwFileVersionLS, fixed->dwProductVersionLS);
+
+    const std::wstring library = UnpackedFolder() + L"\\layoutwatch.dll";
+    ASSERT_NE(GetFileAttributesW(library.c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetFileVersionInfoSizeW(library.c_str(), &ignored), 0u);
+}
+
+// The manifest the installer runs with: it must not ask for elevation, or Windows would ask for an
+// administrator's password for a program that only writes into the user's own profile.
+TEST(PackageTest, TheInstallerRunsWithTheUsersOwnRights) {
+    UniqueHmodule module(LoadLibraryExW(SetupPath().c_str(), nullptr,
+                                        LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
+    ASSERT_TRUE(module) << "cannot load " << testing::PrintToString(SetupPath());
+    std::string manifest;
+    if (HRSRC found = FindResourceW(module.get(), MAKEINTRESOURCEW(1), RT_MANIFEST)) {
+        const auto* data =
+            static_cast<const char*>(LockResource(LoadResource(module.get(), found)));
+        manifest.assign(data, SizeofResource(module.get(), found));
+    }
+    EXPECT_NE(manifest.find("level=\"asInvoker\""), std::string::npos) << manifest;
+    EXPECT_EQ(manifest.find("requireAdministrator"), std::string::npos);
+    EXPECT_EQ(manifest.find("highestAvailable"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace dist

@@ -1,0 +1,80 @@
+// The program as a user of the zip runs it: from the unpacked folder, with its settings in the
+// registry or, with an empty Orvane.ini put beside it, in that file.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "framework/unique_handle.h"
+#include "tests/dist/dist_paths.h"
+#include "tests/dist/package_manifest.h"
+#include "tests/e2e/e2e_environment.h"
+#include "tests/e2e/e2e_registry.h"
+#include "tests/e2e/e2e_windows.h"
+#include "tests/win/win_test_support.h"
+
+namespace dist {
+namespace {
+
+constexpr UINT kQuit = 57665;
+constexpr wchar_t kSingleInstanceMutex[] = L"Local\\{9FAF9D80-453E-4b98-A67B-1FD6776755EE}";
+constexpr wchar_t kStoreKey[] = L"Software\\Orvane Project\\Orvane";
+
+class UnpackedProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        E2E_REQUIRE_DESKTOP();
+        UniqueKernelHandle running(OpenMutexW(SYNCHRONIZE, FALSE, kSingleInstanceMutex));
+        ASSERT_FALSE(running) << "a copy of the program is still running on the test desktop";
+        ASSERT_TRUE(e2e::EnsureKey(e2e::kRunKey));
+        m_store.emplace(kStoreKey);
+        DeleteFileW(IniPath().c_str());
+    }
+
+    void TearDown() override {
+        if (m_program) m_program->Terminate();
+        if (!e2e::OnTestDesktop()) return;
+        DeleteFileW(IniPath().c_str());
+        e2e::DeleteValue(e2e::kRunKey, L"Orvane");
+    }
+
+    static std::wstring ProgramPath() { return UnpackedFolder() + L"\\Orvane.exe"; }
+    static std::wstring IniPath() { return UnpackedFolder() + L"\\Orvane.ini"; }
+
+    // Starts the unpacked program, waits for its hidden main dialog and quits it from the tray
+    // menu's command; the exit code, or nothing when a step failed.
+    std::optional<DWORD> RunAndQuit() {
+        m_program = e2e::ChildProcess::Start(ProgramPath());
+        if (!m_program) return std::nullopt;
+        HWND dialog = e2e::WaitForHiddenDialog(m_program->Id());
+        if (!dialog || !PostMessageW(dialog, WM_COMMAND, kQuit, 0)) return std::nullopt;
+        return m_program->WaitForExit(e2e::kDeadlineMs);
+    }
+
+    std::optional<testing_support::ScratchKey> m_store;
+    std::optional<e2e::ChildProcess> m_program;
+};
+
+TEST_F(UnpackedProgramTest, StartsAndQuitsWithZeroKeepingItsSettingsInTheRegistry) {
+    EXPECT_EQ(RunAndQuit(), 0u);
+    EXPECT_EQ(e2e::ReadStringValue(kStoreKey, L"First"), L"FALSE");
+    EXPECT_EQ(e2e::ReadStringValue(e2e::kRunKey, L"Orvane"), L'"' + ProgramPath() + L'"');
+    EXPECT_EQ(GetFileAttributesW(IniPath().c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(UnpackedProgramTest, AnEmptyIniFileBesideItKeepsTheSettingsThere) {
+    {
+        UniqueFile ini(CreateFileW(IniPath().c_str(), GENERIC_WRITE, 0, nullptr,
+                                           CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        ASSERT_TRUE(ini);
+    }
+    EXPECT_EQ(RunAndQuit(), 0u);
+    const auto saved = ReadFileBytes(IniPath());
+    ASSERT_TRUE(saved);
+    EXPECT_NE(saved->find("First = FALSE\r\n"), std::string::npos) << *saved;
+    EXPECT_FALSE(m_store->Exists());
+}
+
+}  // namespace
+}  // namespace dist
