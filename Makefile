@@ -7,7 +7,7 @@ FUZZ_BUILD := $(BUILD)/fuzz
 PREFIX     := $(CURDIR)/$(BUILD)/wineprefix
 FUZZ_SECONDS ?= 600
 
-.PHONY: all deps program native test test-native test-win test-e2e fuzz clean run dist
+.PHONY: all deps program native test test-native test-win test-e2e fuzz clean run dist bench
 
 all: program
 
@@ -48,6 +48,10 @@ run: program
 # The release: out/Orvane-<version>-win64.zip and the per-user installer out/Orvane-<version>-setup.exe.
 dist: program
 	cmake --build $(WIN_BUILD) --target orvane_dist
+
+# Speed figures, printed (never asserted): icon rebuilds, flag loading, indicator painting.
+bench: program
+	tools/with-xvfb tools/wine-session $(PREFIX) tools/wine-run $(WIN_BUILD)/tests/render/render_bench.exe
 
 fuzz: deps
 	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
