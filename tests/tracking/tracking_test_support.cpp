@@ -1,0 +1,150 @@
+#include "tests/tracking/tracking_test_support.h"
+
+#include <set>
+#include <string>
+#include <utility>
+
+namespace tracking_test {
+
+namespace {
+
+void PumpMessages() {
+    MSG msg;
+    // Only sent messages and window events are handled here: posted messages stay queued for
+    // the test to take.
+    PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+}
+
+}  // namespace
+
+bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs) {
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    for (;;) {
+        PumpMessages();
+        if (condition()) return true;
+        if (GetTickCount64() >= deadline) return condition();
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+    }
+}
+
+bool TakeMessage(HWND window, UINT message, MSG* out) {
+    MSG msg;
+    if (!PeekMessageW(&msg, window, message, message, PM_REMOVE)) return false;
+    if (out) *out = msg;
+    return true;
+}
+
+std::optional<MSG> WaitForMessage(HWND window, UINT message, DWORD timeoutMs) {
+    MSG msg{};
+    if (WaitUntil([&] { return TakeMessage(window, message, &msg); }, timeoutMs)) return msg;
+    return std::nullopt;
+}
+
+TestWindow CreateTestWindow(const wchar_t* className, DWORD style, const RECT& rc, HWND parent,
+                            DWORD exStyle) {
+    static std::set<std::wstring> registered;
+    if (!registered.contains(className)) {
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = DefWindowProcW;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = className;
+        if (RegisterClassW(&wc)) registered.insert(className);
+    }
+    return TestWindow(CreateWindowExW(exStyle, className, L"", style, rc.left, rc.top,
+                                      rc.right - rc.left, rc.bottom - rc.top, parent, nullptr,
+                                      GetModuleHandleW(nullptr), nullptr));
+}
+
+TestWindow CreateMessageWindow() {
+    return TestWindow(CreateWindowExW(0, L"Message", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                      GetModuleHandleW(nullptr), nullptr));
+}
+
+std::wstring WindowsPath(const std::string& unixPath) {
+    std::wstring path = L"Z:";
+    for (char ch : unixPath) path += ch == '/' ? L'\\' : static_cast<wchar_t>(ch);
+    return path;
+}
+
+std::optional<FixtureProcess> FixtureProcess::Start(const std::string& exe,
+                                                    const std::wstring& arguments,
+                                                    bool newConsole) {
+    const std::wstring path = WindowsPath(exe);
+    std::wstring commandLine = L"\"" + path + L"\" " + arguments;
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
+                        newConsole ? CREATE_NEW_CONSOLE : 0, nullptr, nullptr, &si, &pi)) {
+        return std::nullopt;
+    }
+    CloseHandle(pi.hThread);
+    return FixtureProcess(UniqueKernelHandle(pi.hProcess), pi.dwProcessId);
+}
+
+namespace {
+
+bool HasTopLevelWindow(DWORD processId) {
+    struct Search {
+        DWORD processId;
+        bool found;
+    } search{processId, false};
+    EnumWindows(
+        [](HWND hwnd, LPARAM lParam) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(lParam);
+            DWORD pid = 0;
+            GetWindowThreadProcessId(hwnd, &pid);
+            if (pid == s->processId) s->found = true;
+            return !s->found;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+}  // namespace
+
+FixtureProcess::~FixtureProcess() {
+    if (!m_process) return;
+    if (IsRunning()) {
+        TerminateProcess(m_process.get(), 1);
+        WaitForSingleObject(m_process.get(), kDeadlineMs);
+    }
+    // Wine hands out a freed process id again at once: a window of this process that outlived
+    // it would pass for the next fixture's window.
+    WaitUntil([&] { return !HasTopLevelWindow(m_id); });
+}
+
+bool FixtureProcess::IsRunning() const {
+    return m_process && WaitForSingleObject(m_process.get(), 0) == WAIT_TIMEOUT;
+}
+
+std::string FixtureProcess::State() const {
+    if (IsRunning()) return "running";
+    DWORD code = 0;
+    GetExitCodeProcess(m_process.get(), &code);
+    return "ended with exit code " + std::to_string(code);
+}
+
+HWND FixtureProcess::WaitForWindow(const wchar_t* className) const {
+    HWND found = nullptr;
+    WaitUntil([&] {
+        for (HWND hwnd = FindWindowExW(nullptr, nullptr, className, nullptr); hwnd;
+             hwnd = FindWindowExW(nullptr, hwnd, className, nullptr)) {
+            DWORD pid = 0;
+            GetWindowThreadProcessId(hwnd, &pid);
+            if (pid == m_id) {
+                found = hwnd;
+                return true;
+            }
+        }
+        return !IsRunning();
+    });
+    return found;
+}
+
+bool BringToFront(HWND window) {
+    SetForegroundWindow(window);
+    return WaitUntil([&] { return GetForegroundWindow() == window; });
+}
+
+}  // namespace tracking_test

@@ -1,0 +1,44 @@
+#pragma once
+// What a caret window event means for the indicator: the window-event callback has no object of
+// its own, so it forwards every event here with the live main dialog's parts (or none).
+#include <windows.h>
+#include <oleacc.h>
+
+#include "tracking/caret_state.h"
+
+// The accessible object of the latest caret query with its child id, and the latest location
+// the object reported. Holding the object between events keeps its proxy loaded.
+class CCaretAccessible {
+public:
+    CCaretAccessible();
+    ~CCaretAccessible();
+    CCaretAccessible(const CCaretAccessible&) = delete;
+    CCaretAccessible& operator=(const CCaretAccessible&) = delete;
+
+    // Releases the held object and asks for the event's one; false when there is none.
+    bool Acquire(HWND window, LONG idObject, LONG idChild);
+    // Asks the held object where it is. A failed query keeps the previous location.
+    void Locate();
+    void Release();
+
+    LONG m_left = 0;
+    LONG m_top = 0;
+    LONG m_width = 0;
+    LONG m_height = 0;
+
+private:
+    IAccessible* m_spAccessible = nullptr;
+    VARIANT m_varChild;
+};
+
+// The main dialog's parts an event acts on.
+struct CaretEventTarget {
+    CCaretState* state = nullptr;
+    HANDLE caretEvent = nullptr;  // signalled when the caret is destroyed
+    HWND dialog = nullptr;        // receives UM_CARET_RECT and UM_CONSOLE_CARET
+};
+
+// Handles one event of the window-event hook. Only events of the foreground window or of a
+// window inside it count, and only while there is a target (a live main dialog).
+void HandleCaretWinEvent(CCaretAccessible& caret, const CaretEventTarget* target, DWORD event,
+                         HWND window, LONG idObject, LONG idChild);

@@ -1,0 +1,27 @@
+#pragma once
+// Whether a caret is reported and in which window, under the caret lock. The tracking tick, the
+// window-event callback and the hide request all read or write the pair together.
+#include <windows.h>
+
+#include "framework/critical_section.h"
+
+class CCaretState {
+public:
+    CCaretState() = default;
+    CCaretState(const CCaretState&) = delete;
+    CCaretState& operator=(const CCaretState&) = delete;
+
+    void SetCaretState(BOOL shown, HWND window);
+    BOOL IsCaretShown();
+    HWND CaretWindow();
+
+    // The tick's check on an ordinary foreground window: when the window of the latest caret is
+    // neither `foreground` nor inside it, the caret counts as lost in `foreground` and
+    // `caretEvent` is signalled (the watcher thread hides the indicator soon after unless a
+    // caret shows up). True when it was lost.
+    bool CheckCaretLoss(HWND foreground, HANDLE caretEvent);
+
+    CCriticalSection m_cs;  // initialised and deleted by the owner at fixed points
+    BOOL m_bCaretShown = FALSE;
+    HWND m_hCaretWnd = nullptr;
+};

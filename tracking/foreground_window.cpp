@@ -1,0 +1,43 @@
+#include "tracking/foreground_window.h"
+
+#include <string_view>
+
+#include "tracking/layout_name.h"
+
+bool ForegroundWindowState::Update(HWND foreground) {
+    m_hwndForeground = foreground;
+    if (!m_hwndForeground || !IsWindow(m_hwndForeground)) return false;
+    if (m_hwndForeground == m_hwndLastForeground) return true;
+
+    m_hwndLastForeground = m_hwndForeground;
+    wchar_t className[32] = {};
+    const int length = GetClassNameW(m_hwndForeground, className, 32);
+    if (length <= 0) return false;
+    m_bConsole = IsConsoleWindowClass(std::wstring_view(className, static_cast<size_t>(length)));
+    DWORD processId = 0;
+    m_dwForegroundThreadId = GetWindowThreadProcessId(m_hwndForeground, &processId);
+    m_dwForegroundProcessId = processId;
+    return true;
+}
+
+HKL ConsoleLayout(DWORD processId, const ConsoleFunctions& console) {
+    if (!console.attach || !console.attach(processId)) return nullptr;
+    // Cleared first: a system whose function only pretends to answer (Wine's returns TRUE and
+    // writes nothing) must read as no layout, not as whatever the stack held.
+    wchar_t name[KL_NAMELENGTH] = {};
+    uintptr_t value = 0;
+    if (console.layoutName && console.layoutName(name)) {
+        name[KL_NAMELENGTH - 1] = L'\0';
+        value = ParseLayoutName(name);
+    }
+    if (console.free) console.free();
+    return reinterpret_cast<HKL>(value);
+}
+
+HKL GetForegroundLayout(const ForegroundWindowState& state, const ConsoleFunctions& console,
+                        ThreadLayoutFunction threadLayout, LastLayoutFunction lastLayout) {
+    if (!state.m_hwndForeground || !IsWindow(state.m_hwndForeground)) return nullptr;
+    if (!state.m_bConsole) return threadLayout(state.m_dwForegroundThreadId);
+    if (!console.attach) return lastLayout ? lastLayout() : nullptr;
+    return ConsoleLayout(state.m_dwForegroundProcessId, console);
+}

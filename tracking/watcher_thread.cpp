@@ -1,0 +1,44 @@
+#include "tracking/watcher_thread.h"
+
+#include "app/messages.h"
+
+namespace {
+
+// Long enough for a caret that is re-created at once to be reported first, short enough not to
+// be noticed.
+constexpr DWORD kHideDelayMs = 50;
+// The thread has nothing to do on time-outs; they only bound how long a wait lasts.
+constexpr DWORD kWaitTimeoutMs = 1000;
+
+}  // namespace
+
+CWatcherThread::CWatcherThread(const HWND* owner, const UniqueKernelHandle* stopEvent,
+                               const UniqueKernelHandle* caretEvent)
+    : m_pOwner(owner), m_pStopEvent(stopEvent), m_pCaretEvent(caretEvent) {
+    m_hThread.reset(CreateThread(nullptr, 0, ThreadProc, this, CREATE_SUSPENDED, &m_dwThreadId));
+}
+
+void CWatcherThread::Resume() {
+    if (m_hThread) ResumeThread(m_hThread.get());
+}
+
+void CWatcherThread::Join() {
+    if (m_hThread) WaitForSingleObject(m_hThread.get(), INFINITE);
+}
+
+DWORD WINAPI CWatcherThread::ThreadProc(LPVOID parameter) {
+    return static_cast<CWatcherThread*>(parameter)->Run();
+}
+
+DWORD CWatcherThread::Run() {
+    const HANDLE events[2] = {m_pStopEvent->get(), m_pCaretEvent->get()};
+    const HWND owner = *m_pOwner;
+    for (;;) {
+        // The stop event comes first, so it wins when both are signalled.
+        const DWORD result = WaitForMultipleObjects(2, events, FALSE, kWaitTimeoutMs);
+        if (result == WAIT_TIMEOUT) continue;
+        if (result != WAIT_OBJECT_0 + 1) return 0;  // stopped, or the wait failed
+        Sleep(kHideDelayMs);
+        PostMessageW(owner, UM_HIDE_INDICATOR, 0, 0);
+    }
+}
