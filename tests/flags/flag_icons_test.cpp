@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/flag_table.h"
+#include "tests/support/host_path.h"
 #include "tests/support/icon_picture.h"
 
 using testing_support::Picture;
@@ -23,40 +25,15 @@ using testing_support::ReadIcon;
 
 namespace {
 
-// The build passes host paths; Wine shows the host's root as drive Z:.
-std::wstring WindowsPath(const char* path) {
-    std::wstring result(path, path + strlen(path));
-    std::replace(result.begin(), result.end(), L'/', L'\\');
-    if (!result.empty() && result[0] == L'\\') result.insert(0, L"Z:");
-    return result;
-}
-
 const std::wstring& IconsFolder() {
-    static const std::wstring folder = WindowsPath(ORVANE_ICONS_DIR) + L"\\";
+    static const std::wstring folder = testing_support::HostPath(ORVANE_ICONS_DIR) + L"\\";
     return folder;
 }
 
-struct Row {
-    std::wstring name;
-    LCID lcid = 0;
-};
+using Row = testing_support::FlagTableRow;
 
-// languages.csv: name,lcid,flag,locale; '#' comments and the header row are skipped.
 const std::vector<Row>& Table() {
-    static const std::vector<Row> rows = [] {
-        std::vector<Row> result;
-        std::ifstream in(std::filesystem::path(WindowsPath(ORVANE_FLAG_TABLE)));
-        std::string line;
-        while (std::getline(in, line)) {
-            if (line.empty() || line[0] == '#' || line.rfind("name,", 0) == 0) continue;
-            std::istringstream fields(line);
-            std::string name, lcid;
-            std::getline(fields, name, ',');
-            std::getline(fields, lcid, ',');
-            result.push_back({std::wstring(name.begin(), name.end()), LCID(std::stoul(lcid, nullptr, 16))});
-        }
-        return result;
-    }();
+    static const std::vector<Row> rows = testing_support::ReadFlagTable(testing_support::HostPath(ORVANE_FLAG_TABLE));
     return rows;
 }
 

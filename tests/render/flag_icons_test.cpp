@@ -14,6 +14,8 @@
 #include "framework/unique_handle.h"
 #include "res/resource.h"
 #include "tests/support/icon_picture.h"
+#include "tests/support/flag_table.h"
+#include "tests/support/host_path.h"
 
 namespace {
 
@@ -21,15 +23,7 @@ using testing_support::Picture;
 using testing_support::Pixel;
 using testing_support::ReadIcon;
 
-// The build passes host paths; Wine shows the host's root as drive Z:.
-std::wstring WindowsPath(const char* path) {
-    std::wstring result(path, path + strlen(path));
-    std::replace(result.begin(), result.end(), L'/', L'\\');
-    if (!result.empty() && result[0] == L'\\') result.insert(0, L"Z:");
-    return result;
-}
-
-std::wstring RealIconFolder() { return WindowsPath(ORVANE_ICONS_DIR) + L"\\"; }
+std::wstring RealIconFolder() { return testing_support::HostPath(ORVANE_ICONS_DIR) + L"\\"; }
 
 HINSTANCE Program() { return GetModuleHandleW(nullptr); }
 
@@ -41,15 +35,8 @@ HICON QuestionMark(int size) {
 // Languages of the flag table (name,lcid,...), as layouts of those languages would list them.
 std::vector<HKL> FlagTableLayouts() {
     std::vector<HKL> layouts;
-    std::ifstream in(std::filesystem::path(WindowsPath(ORVANE_FLAG_TABLE)));
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#' || line.rfind("name,", 0) == 0) continue;
-        std::istringstream fields(line);
-        std::string name, lcid;
-        std::getline(fields, name, ',');
-        std::getline(fields, lcid, ',');
-        const UINT_PTR language = std::stoul(lcid, nullptr, 16) & 0xFFFF;
+    for (const auto& row : testing_support::ReadFlagTable(testing_support::HostPath(ORVANE_FLAG_TABLE))) {
+        const UINT_PTR language = row.lcid & 0xFFFF;
         layouts.push_back(reinterpret_cast<HKL>(language << 16 | language));
     }
     return layouts;

@@ -15,15 +15,9 @@
 #include "render/acronym_icon_maps.h"
 #include "render/flag_icons.h"
 #include "render/indicator_wnd.h"
+#include "tests/support/host_path.h"
 
 namespace {
-
-std::wstring WindowsPath(const char* path) {
-    std::wstring result(path, path + strlen(path));
-    std::replace(result.begin(), result.end(), L'/', L'\\');
-    if (!result.empty() && result[0] == L'\\') result.insert(0, L"Z:");
-    return result;
-}
 
 double Now() {
     static const double frequency = [] {
@@ -61,7 +55,7 @@ int main() {
     });
     Report("CreateAcronymIcon, one 24 pixel icon", 201, [] { UniqueHicon icon = CreateAcronymIcon(L"EN", true, 0, 0xFFFFFFFF); });
     Report("CreateAcronymIcon, one 16 pixel icon", 201, [] { UniqueHicon icon = CreateAcronymIcon(L"EN", false, 0, 0xFFFFFFFF); });
-    const std::wstring icons = WindowsPath(ORVANE_ICONS_DIR) + L"\\";
+    const std::wstring icons = testing_support::HostPath(ORVANE_ICONS_DIR) + L"\\";
     Report("LoadFlagIcons, 10 languages (20 icons)", 51,
            [&] { FlagIcons flags = LoadFlagIconMaps(ten, icons, GetModuleHandleW(nullptr)); });
 

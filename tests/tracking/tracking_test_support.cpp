@@ -3,6 +3,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include "tests/support/host_path.h"
 
 namespace tracking_test {
 
@@ -60,16 +61,10 @@ TestWindow CreateMessageWindow() {
                                       GetModuleHandleW(nullptr), nullptr));
 }
 
-std::wstring WindowsPath(const std::string& unixPath) {
-    std::wstring path = L"Z:";
-    for (char ch : unixPath) path += ch == '/' ? L'\\' : static_cast<wchar_t>(ch);
-    return path;
-}
-
 std::optional<FixtureProcess> FixtureProcess::Start(const std::string& exe,
                                                     const std::wstring& arguments,
                                                     bool newConsole) {
-    const std::wstring path = WindowsPath(exe);
+    const std::wstring path = testing_support::HostPath(exe);
     std::wstring commandLine = L"\"" + path + L"\" " + arguments;
     STARTUPINFOW si{};
     si.cb = sizeof si;

@@ -79,8 +79,6 @@ private:
     DWORD m_id = 0;
 };
 
-// A Unix path as a Windows program sees it (Wine shows the whole file system as Z:).
-std::wstring WindowsPath(const std::string& unixPath);
 
 // Puts `window` (of this or another process) in front and waits until it is.
 bool BringToFront(HWND window);
