@@ -8,10 +8,21 @@
 #include "render/acronym_icon_maps.h"
 #include "render/flag_icons.h"
 #include "res/resource.h"
+#include "tracking/caret_event.h"
+#include "tracking/caret_message.h"
+#include "tracking/place_indicator.h"
+#include "tracking/screen_reader.h"
 
 CMainDlg* g_pMainDlg = nullptr;
 
 namespace {
+
+// The accessible object of the latest caret event. Released in WM_DESTROY, while COM is still
+// initialised; its static destructor then finds nothing left to release.
+CCaretAccessible g_caretAccessible;
+
+constexpr UINT_PTR kTrackingTimerId = 0;
+constexpr UINT kTrackingPeriodMs = 300;
 
 template <typename Fn>
 Fn ResolveProc(HMODULE hModule, const char* name) {
@@ -33,7 +44,6 @@ void CenterInWorkArea(HWND hwnd) {
 }  // namespace
 
 CMainDlg::CMainDlg() {
-    // Later: create the watcher thread suspended, handing it &m_hStopEvent and &m_hCaretEvent.
     LoadSettingsValues(m_settings, *this, [this] { RegisterAutorun(TRUE); });
     m_mapUILanguages = BuildUILanguages(GetModuleHandleW(nullptr));
     if (!m_mapUILanguages.contains(m_wLanguageID)) m_wLanguageID = kFallbackLanguage;
@@ -52,7 +62,6 @@ CMainDlg::~CMainDlg() {
     m_mapTextIconsSmall.clear();
     m_mapTextIconsLarge.clear();
     SaveSettingsValues(m_settings, *this);
-    // Later: close the watcher thread's handle.
     if (m_bInstalled && m_hWnd && IsWindow(m_hWnd)) RemoveIcon();
     m_hIcon = nullptr;
 }
@@ -199,12 +208,17 @@ LRESULT CMainDlg::OnInitDialog() {
     CenterInWorkArea(m_hWnd);
 
     if (!m_pfnAttachConsole && !SetHook()) return FailStartup();
-    // Later: switch the screen-reader flag on (SPI_SETSCREENREADER, TRUE, update and broadcast).
-    // Later: install the window-event hook for EVENT_CONSOLE_CARET to EVENT_OBJECT_LOCATIONCHANGE,
-    //        out of context, skipping this process, into m_hWinEventHook; failure: FailStartup().
-    // Later: start timer 0 at 300 ms; failure: FailStartup().
+    // Applications report their caret through accessibility events only to a screen reader.
+    SwitchScreenReader(TRUE);
+    // Out of context and skipping this process: the program's own windows (the settings dialog)
+    // never move the indicator.
+    m_hWinEventHook.reset(SetWinEventHook(EVENT_CONSOLE_CARET, EVENT_OBJECT_LOCATIONCHANGE, nullptr,
+                                          CaretWinEventProc, 0, 0,
+                                          WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS));
+    if (!m_hWinEventHook) return FailStartup();
+    if (!SetTimer(m_hWnd, kTrackingTimerId, kTrackingPeriodMs, nullptr)) return FailStartup();
     CreateIndicator();
-    // Later: resume the watcher thread.
+    m_watcher.Resume();
     return TRUE;
 }
 
@@ -214,17 +228,20 @@ LRESULT CMainDlg::OnDestroy() {
         if (HWND hwnd = m_pIndicator->Hwnd(); hwnd && IsWindow(hwnd)) DestroyWindow(hwnd);
         m_pIndicator.reset();
     }
-    // Later: remove the window-event hook m_hWinEventHook.
+    m_hWinEventHook.reset();
+    g_caretAccessible.Release();
     UnSetHook();  // also when SetHook was never called
     // Lets every desktop process with the hook library mapped notice the hook is gone and
     // unload it.
     PostMessageW(HWND_BROADCAST, WM_NULL, 0, 0);
-    KillTimer(m_hWnd, 0);
+    KillTimer(m_hWnd, kTrackingTimerId);
     if (CMessageLoop* pLoop = g_appModule.GetMessageLoop()) pLoop->RemoveMessageFilter(this);
     if (m_hStopEvent) {
         SetEvent(m_hStopEvent.get());
-        // Later: resume the watcher thread (it may never have run) and wait for it to end,
-        //        before the events and the lock below go away.
+        // It may never have run when start-up failed part-way; it must end before the events
+        // and the lock below go away.
+        m_watcher.Resume();
+        m_watcher.Join();
         m_hStopEvent.reset();
     }
     m_hCaretEvent.reset();
@@ -233,12 +250,49 @@ LRESULT CMainDlg::OnDestroy() {
     m_pfnAttachConsole = nullptr;
     m_pfnFreeConsole = nullptr;
     m_hKernel32.reset();
-    // Later: switch the screen-reader flag off (SPI_SETSCREENREADER, FALSE, update and broadcast).
+    // Off even when it was on before the program started; with the stop event closed,
+    // OnSettingChange leaves the notification of this switch alone.
+    SwitchScreenReader(FALSE);
     return 0;
 }
 
+ConsoleFunctions CMainDlg::Console() const {
+    return {m_pfnAttachConsole, m_pfnFreeConsole, m_pfnGetConsoleKeyboardLayoutNameW};
+}
+
+int CMainDlg::PlaceIndicator(RECT rc) {
+    return ::PlaceIndicator(m_pIndicator ? m_pIndicator->Hwnd() : nullptr, rc, m_eIconPosition,
+                            m_bViewLarge);
+}
+
+void CALLBACK CMainDlg::CaretWinEventProc(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG idObject,
+                                          LONG idChild, DWORD, DWORD) {
+    CaretEventTarget target;
+    if (g_pMainDlg)
+        target = {g_pMainDlg, g_pMainDlg->m_hCaretEvent.get(), g_pMainDlg->m_hWnd};
+    HandleCaretWinEvent(g_caretAccessible, g_pMainDlg ? &target : nullptr, event, hwnd, idObject,
+                        idChild);
+}
+
 LRESULT CMainDlg::OnTimer() {
-    // Later: one tick of the foreground window and layout poll.
+    if (!Update(GetForegroundWindow())) return 0;
+    const ConsoleFunctions console = Console();
+    m_hklCurrent = GetForegroundLayout(*this, console, GetKeyboardLayout, GetLastLayout);
+    // Once per change; 0 is remembered too, so the next real layout repaints again.
+    if (m_hklCurrent != m_hklLast) {
+        m_hklLast = m_hklCurrent;
+        RefreshIndicator(m_hklCurrent, m_pIndicator.get(), m_bViewFlag, m_bViewLarge, m_bTransparent);
+    }
+    if (m_bConsole) {
+        // A console reports no caret loss: its cursor is always there.
+        RECT rc{};
+        if (GetConsoleCaretRect(*this, console, rc)) {
+            SetCaretState(TRUE, m_hwndLastForeground);
+            PlaceIndicator(rc);
+        }
+        return 0;
+    }
+    CheckCaretLoss(m_hwndLastForeground, m_hCaretEvent.get());
     return 0;
 }
 
@@ -275,21 +329,30 @@ LRESULT CMainDlg::OnCaretRect(WPARAM wParam, LPARAM lParam) {
     const int width = static_cast<SHORT>(LOWORD(lParam));
     const int height = static_cast<SHORT>(HIWORD(lParam));
     m_rcCaret = {left, top, left + width, top + height};
-    // Later: PlaceIndicator with a copy of m_rcCaret.
+    PlaceIndicator(m_rcCaret);
     return 0;
 }
 
-LRESULT CMainDlg::OnConsoleCaret(WPARAM, LPARAM) {
-    // Later: convert the caret cell into pixels in m_rcCaret and PlaceIndicator with a copy.
+LRESULT CMainDlg::OnConsoleCaret(WPARAM wParam, LPARAM lParam) {
+    const ConsoleCell cell = UnpackConsoleCell(wParam, lParam);
+    // A scrolled-away cell places nothing: the indicator stays where it was.
+    if (ConsoleCellToScreenRect(cell.column, cell.row, m_rcCaret)) PlaceIndicator(m_rcCaret);
     return 0;
 }
 
 LRESULT CMainDlg::OnHideIndicator() {
-    // Later: when m_bCaretShown (read under m_cs) is FALSE, hide the indicator window.
+    // A caret reported since the loss cancels the hide.
+    if (IsCaretShown()) return 0;
+    if (m_pIndicator && m_pIndicator->Hwnd() && IsWindow(m_pIndicator->Hwnd()))
+        ShowWindow(m_pIndicator->Hwnd(), SW_HIDE);
     return 0;
 }
 
-LRESULT CMainDlg::OnSettingChange(WPARAM) {
-    // Later: switch the screen-reader flag on again when another program turned it off.
+LRESULT CMainDlg::OnSettingChange(WPARAM wParam) {
+    // The teardown closes the stop event before it switches the flag off, and the notification
+    // of that switch comes back here at once: without the event, tracking has stopped too, or
+    // the flag would be switched on again and stay on after the program ends.
+    if (!m_hStopEvent) return 0;
+    KeepScreenReaderOn(m_hStopEvent.get(), wParam);
     return 0;
 }

@@ -18,13 +18,22 @@
 #include "render/layout_table.h"
 #include "settings/settings_store.h"
 #include "settings/settings_values.h"
+#include "tracking/caret_state.h"
+#include "tracking/console_caret.h"
+#include "tracking/console_functions.h"
+#include "tracking/foreground_window.h"
+#include "tracking/watcher_thread.h"
 
-class CMainDlg : public CDialog, public CMessageFilter, public CTrayIcon, public SettingsValues {
+// The caret state, the console geometry and the foreground-window state of the tracking are
+// bases, so that the tracking code works on the dialog's own members.
+class CMainDlg : public CDialog,
+                 public CMessageFilter,
+                 public CTrayIcon,
+                 public SettingsValues,
+                 public CCaretState,
+                 public CConsoleGeometry,
+                 public ForegroundWindowState {
 public:
-    using PfnGetConsoleKeyboardLayoutNameW = BOOL(WINAPI*)(LPWSTR);
-    using PfnAttachConsole = BOOL(WINAPI*)(DWORD);
-    using PfnFreeConsole = BOOL(WINAPI*)();
-
     // Loads the settings values and builds everything that needs no window.
     CMainDlg();
     // Saves the settings values.
@@ -57,7 +66,7 @@ public:
     PfnAttachConsole m_pfnAttachConsole = nullptr;
     PfnFreeConsole m_pfnFreeConsole = nullptr;
     PfnGetConsoleKeyboardLayoutNameW m_pfnGetConsoleKeyboardLayoutNameW = nullptr;
-    // Later: m_hWinEventHook, the caret window-event hook.
+    UniqueWinEventHook m_hWinEventHook;
     std::map<WORD, std::wstring> m_mapUILanguages;
     LayoutNames m_mapAbbrevNames;
     // The same keys as m_mapAbbrevNames; the fallback flag among them is shared, not owned.
@@ -68,14 +77,11 @@ public:
     std::unique_ptr<CIndicatorWnd> m_pIndicator;  // from WM_INITDIALOG to WM_DESTROY
     // Later: m_pSettingsDlg while the settings dialog runs.
     UniqueKernelHandle m_hStopEvent;
-    // Later: m_watcher, the watcher thread, created suspended by the constructor.
-    // Later: the rest of the foreground-window state of the layout poll.
-    HKL m_hklCurrent = nullptr;  // the layout detected last; a bare language id before the first poll
     UniqueKernelHandle m_hCaretEvent;
-    CCriticalSection m_cs;  // guards m_bCaretShown and m_hCaretWnd
-    BOOL m_bCaretShown = FALSE;
-    HWND m_hCaretWnd = nullptr;
-    // Later: the console geometry of the console caret.
+    // Created suspended with the object; it reads the window and both events only once resumed.
+    CWatcherThread m_watcher{&m_hWnd, &m_hStopEvent, &m_hCaretEvent};
+    HKL m_hklCurrent = nullptr;  // the layout detected last; a bare language id before the first poll
+    HKL m_hklLast = nullptr;     // the layout last handed to the indicator refresh
     RECT m_rcCaret{};
 
 protected:
@@ -98,6 +104,12 @@ private:
     // A start-up step failed: the window goes (its teardown releases what exists) and the
     // program ends quietly.
     LRESULT FailStartup();
+    ConsoleFunctions Console() const;
+    // Moves the indicator next to `rc` in the chosen position and size and shows it; 0 when
+    // there is no indicator window.
+    int PlaceIndicator(RECT rc);
+    static void CALLBACK CaretWinEventProc(HWINEVENTHOOK hook, DWORD event, HWND hwnd, LONG idObject,
+                                           LONG idChild, DWORD idEventThread, DWORD dwmsEventTime);
     bool ResolveConsoleFunctions();
     void SetWindowIcons();
     void BuildLayoutList();

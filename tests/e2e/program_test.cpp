@@ -330,8 +330,9 @@ TEST_F(ProgramTest, AShellThatRefusesTheFirstAddNeverGetsTheIcon) {
     ASSERT_TRUE(PostMessageW(dialog, TrayCallbackMessage(), 1, WM_RBUTTONUP));
     // Handled after those: OK minimises the dialog, which nothing hides again without an icon.
     ASSERT_TRUE(PostMessageW(dialog, WM_COMMAND, IDOK, 0));
+    // Wine sets the minimised state before the visible one: wait for both.
     ASSERT_TRUE(WaitUntil([&] { return IsIconic(dialog) != FALSE; }));
-    EXPECT_TRUE(IsShown(dialog));
+    EXPECT_TRUE(WaitUntil([&] { return IsShown(dialog); }));
     EXPECT_EQ(VisiblePopupMenu(m_program->Id(), shell->Desktop()), nullptr);
     EXPECT_EQ(StopWith(dialog, WM_CLOSE), 0u);
 

@@ -1,0 +1,319 @@
+// The real program following carets: a fixture text window in front reports its caret the way an
+// accessible editor does, and the indicator window has to appear next to it, follow it and go
+// away with it; the screen-reader flag that makes applications report carets stays on while the
+// program runs.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "tests/e2e/e2e_environment.h"
+#include "tests/e2e/e2e_registry.h"
+#include "tests/e2e/e2e_windows.h"
+#include "tests/fixtures/fixture_protocol.h"
+#include "tests/win/win_test_support.h"
+
+namespace e2e {
+namespace {
+
+constexpr UINT kQuit = 57665;
+constexpr wchar_t kIndicatorClass[] = L"OrvaneIndicator";
+constexpr wchar_t kStoreKey[] = L"Software\\Orvane Project\\Orvane";
+constexpr wchar_t kSingleInstanceMutex[] = L"Local\\{9FAF9D80-453E-4b98-A67B-1FD6776755EE}";
+
+std::wstring CaretWindowPath() { return WindowsPath(ORVANE_E2E_FIXTURE_CARET_WINDOW); }
+
+// The flag as the user profile holds it. SPI_GETSCREENREADER would not do here: Wine reads each
+// system parameter once per process and answers later queries from that copy, so this process
+// would never see another process switch the flag.
+bool ScreenReaderOn() {
+    wchar_t text[8] = {};
+    DWORD bytes = sizeof(text);
+    if (RegGetValueW(HKEY_CURRENT_USER, L"Control Panel\\Accessibility\\Blind Access", L"On",
+                     RRF_RT_REG_SZ, nullptr, text, &bytes) != ERROR_SUCCESS)
+        return false;
+    return std::wstring(text) == L"1";
+}
+
+void SwitchScreenReader(BOOL on) {
+    SystemParametersInfoW(SPI_SETSCREENREADER, on, nullptr, SPIF_UPDATEINIFILE | SPIF_SENDCHANGE);
+}
+
+bool RunningUnderWine() {
+    return GetProcAddress(GetModuleHandleW(L"ntdll"), "wine_get_version") != nullptr;
+}
+
+POINT TopLeft(HWND window) {
+    RECT rc{};
+    GetWindowRect(window, &rc);
+    return {rc.left, rc.top};
+}
+
+bool ShownAt(HWND indicator, POINT at) {
+    const POINT pos = TopLeft(indicator);
+    return IsShown(indicator) && pos.x == at.x && pos.y == at.y;
+}
+
+class TrackingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        E2E_REQUIRE_DESKTOP();
+        ASSERT_NE(GetFileAttributesW(ProgramPath().c_str()), INVALID_FILE_ATTRIBUTES);
+        ASSERT_NE(GetFileAttributesW(CaretWindowPath().c_str()), INVALID_FILE_ATTRIBUTES);
+        UniqueKernelHandle running(OpenMutexW(SYNCHRONIZE, FALSE, kSingleInstanceMutex));
+        ASSERT_FALSE(running) << "a copy of the program is still running on the test desktop";
+        ASSERT_TRUE(EnsureKey(kRunKey));
+        DeleteValue(kRunKey, L"Orvane");
+        m_store.emplace(kStoreKey);
+        m_foregroundBefore = GetForegroundWindow();
+    }
+    void TearDown() override {
+        for (auto& fixture : m_fixtures)
+            if (fixture) fixture->Terminate();
+        if (m_program) m_program->Terminate();
+        if (OnTestDesktop()) DeleteValue(kRunKey, L"Orvane");
+        // With the fixtures gone nothing would be in front, and without a window manager Wine
+        // then activates the next window that shows, even one that must not take activation.
+        if (m_foregroundBefore && IsWindow(m_foregroundBefore)) SetForegroundWindow(m_foregroundBefore);
+    }
+
+    // Starts the program with these placement settings; the dialog and indicator are found.
+    void StartProgram(int position, bool large) {
+        m_store->SetString(L"m_eIconPosition", std::to_wstring(position));
+        m_store->SetString(L"m_bViewLarge", large ? L"TRUE" : L"FALSE");
+        m_program = ChildProcess::Start(ProgramPath());
+        ASSERT_TRUE(m_program);
+        m_dialog = WaitForHiddenDialog(m_program->Id());
+        ASSERT_TRUE(m_dialog);
+        m_indicator = WaitForWindow(kIndicatorClass, m_program->Id());
+        ASSERT_TRUE(m_indicator);
+        ASSERT_TRUE(WaitUntil([&] { return !IsShown(m_indicator); }));
+    }
+
+    void QuitProgram() {
+        ASSERT_TRUE(PostMessageW(m_dialog, WM_COMMAND, kQuit, 0));
+        EXPECT_EQ(m_program->WaitForExit(kDeadlineMs), 0u);
+        m_program.reset();
+    }
+
+    // Starts a caret fixture, which takes the foreground; returns its top-level window.
+    HWND StartCaretWindow(int x, int y, size_t slot = 0) {
+        m_fixtures[slot] = ChildProcess::Start(CaretWindowPath(), std::to_wstring(x) + L" " +
+                                                                      std::to_wstring(y));
+        if (!m_fixtures[slot]) return nullptr;
+        HWND window = WaitForWindow(fixture::kCaretWindowClass, m_fixtures[slot]->Id());
+        if (!window || !WaitUntil([&] { return GetForegroundWindow() == window; })) return nullptr;
+        return window;
+    }
+
+    // Shows or moves the caret; returns its rectangle on the screen.
+    static RECT ShowCaret(HWND window, int x, int y, int width, int height, bool inField) {
+        SendMessageW(window, fixture::kCaretShow, fixture::CaretShowWParam(x, y),
+                     fixture::CaretShowLParam(width, height, inField));
+        HWND holder = reinterpret_cast<HWND>(SendMessageW(window, fixture::kCaretHolder, 0, 0));
+        POINT pos{x, y};
+        ClientToScreen(holder, &pos);
+        return {pos.x, pos.y, pos.x + width, pos.y + height};
+    }
+
+    std::optional<testing_support::ScratchKey> m_store;
+    std::optional<ChildProcess> m_program;
+    std::optional<ChildProcess> m_fixtures[2];
+    HWND m_dialog = nullptr;
+    HWND m_indicator = nullptr;
+    HWND m_foregroundBefore = nullptr;
+};
+
+// Where the indicator's top-left corner goes, as offsets from the caret's top-left corner, for a
+// caret 2 pixels wide and 19 high: the odd height shows the centring truncating toward zero
+// ((16 - 19) / 2 = -1, (24 - 19) / 2 = 2).
+struct PlacementCase {
+    int position;
+    bool large;
+    int dx;
+    int dy;
+};
+constexpr int kCaretWidth = 2;
+constexpr int kCaretHeight = 19;
+constexpr PlacementCase kPlacements[] = {
+    {0, false, 2, 1},    {1, false, 2, -16},   {2, false, 2, 19},    {3, false, -16, 1},
+    {4, false, -16, -16}, {5, false, -16, 19}, {6, false, 0, 0},     {-1, false, 0, 0},
+    {0, true, 2, -2},    {1, true, 2, -24},    {2, true, 2, 19},     {3, true, -24, -2},
+    {4, true, -24, -24}, {5, true, -24, 19},   {6, true, 0, 0},
+};
+
+TEST_F(TrackingTest, IndicatorAppearsAtTheChosenPlaceNextToTheCaret) {
+    for (const PlacementCase& c : kPlacements) {
+        SCOPED_TRACE(testing::Message() << "position " << c.position << (c.large ? " large" : " small"));
+        StartProgram(c.position, c.large);
+        HWND window = StartCaretWindow(300, 200);
+        ASSERT_TRUE(window);
+        const RECT caret = ShowCaret(window, 40, 50, kCaretWidth, kCaretHeight, true);
+        const POINT expected{caret.left + c.dx, caret.top + c.dy};
+        EXPECT_TRUE(WaitUntil([&] { return ShownAt(m_indicator, expected); }))
+            << "indicator at " << TopLeft(m_indicator).x << "," << TopLeft(m_indicator).y
+            << (IsShown(m_indicator) ? " shown" : " hidden") << ", expected " << expected.x << ","
+            << expected.y;
+        // Placing never takes the foreground from the window being typed in.
+        EXPECT_EQ(GetForegroundWindow(), window);
+        m_fixtures[0]->Terminate();
+        m_fixtures[0].reset();
+        QuitProgram();
+        if (HasFatalFailure()) return;
+    }
+}
+
+TEST_F(TrackingTest, IndicatorFollowsTheCaretAndGoesWithIt) {
+    StartProgram(2, false);
+    HWND window = StartCaretWindow(300, 200);
+    ASSERT_TRUE(window);
+
+    // In the top-level window, then moved within it, then into its text field.
+    struct Move {
+        int x, y;
+        bool inField;
+    };
+    for (const Move& move : {Move{10, 10, false}, Move{120, 90, false}, Move{5, 8, true}}) {
+        const RECT caret = ShowCaret(window, move.x, move.y, 1, 16, move.inField);
+        const POINT expected{caret.right, caret.bottom};
+        EXPECT_TRUE(WaitUntil([&] { return ShownAt(m_indicator, expected); }))
+            << "move to " << move.x << "," << move.y << (move.inField ? " in the field" : "");
+    }
+
+    // Hiding the caret is not losing it.
+    SendMessageW(window, fixture::kCaretHide, 0, 0);
+    const RECT again = ShowCaret(window, 30, 12, 1, 16, true);
+    EXPECT_TRUE(WaitUntil([&] { return ShownAt(m_indicator, {again.right, again.bottom}); }));
+
+    SendMessageW(window, fixture::kCaretDestroy, 0, 0);
+    EXPECT_TRUE(WaitUntil([&] { return !IsShown(m_indicator); }));
+
+    // A new caret shows it again.
+    const RECT back = ShowCaret(window, 60, 20, 1, 16, false);
+    EXPECT_TRUE(WaitUntil([&] { return ShownAt(m_indicator, {back.right, back.bottom}); }));
+    QuitProgram();
+}
+
+TEST_F(TrackingTest, SwitchingToAWindowWithoutCaretHidesTheIndicator) {
+    StartProgram(2, false);
+    HWND first = StartCaretWindow(300, 200);
+    ASSERT_TRUE(first);
+    const RECT caret = ShowCaret(first, 10, 10, 1, 16, true);
+    ASSERT_TRUE(WaitUntil([&] { return ShownAt(m_indicator, {caret.right, caret.bottom}); }));
+
+    // The second window takes the foreground and never reports a caret: the next tick counts the
+    // caret as lost.
+    HWND second = StartCaretWindow(500, 400, 1);
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(WaitUntil([&] { return !IsShown(m_indicator); }));
+
+    // Its caret brings the indicator back, at its place.
+    const RECT secondCaret = ShowCaret(second, 50, 5, 1, 16, false);
+    EXPECT_TRUE(WaitUntil(
+        [&] { return ShownAt(m_indicator, {secondCaret.right, secondCaret.bottom}); }));
+    QuitProgram();
+}
+
+TEST_F(TrackingTest, ScreenReaderFlagIsOnWhileTheProgramRunsAndOffAfterIt) {
+    SwitchScreenReader(FALSE);
+    ASSERT_FALSE(ScreenReaderOn());
+    StartProgram(2, false);
+    EXPECT_TRUE(WaitUntil(ScreenReaderOn));
+    QuitProgram();
+    EXPECT_FALSE(ScreenReaderOn());
+}
+
+TEST_F(TrackingTest, ScreenReaderFlagComesBackWhenAnotherProgramSwitchesItOff) {
+    // The program asks the system whether the flag is off before switching it on again, and
+    // Wine answers that from the program's own copy of the flag, which another process's switch
+    // does not update; the decision itself is tested in tests/tracking.
+    if (RunningUnderWine()) GTEST_SKIP() << "Wine keeps a per-process copy of the flag";
+    StartProgram(2, false);
+    ASSERT_TRUE(WaitUntil(ScreenReaderOn));
+    SwitchScreenReader(FALSE);
+    EXPECT_TRUE(WaitUntil(ScreenReaderOn));
+    QuitProgram();
+    EXPECT_FALSE(ScreenReaderOn());
+}
+
+// A process started with these creation flags (a console fixture gets a console of its own),
+// ended with the test.
+class ConsoleFixture {
+public:
+    static std::wstring ConsoleWindowPath() { return WindowsPath(ORVANE_E2E_FIXTURE_CONSOLE_WINDOW); }
+    static std::optional<ConsoleFixture> Start(const std::wstring& arguments,
+                                               const std::wstring& path = ConsoleWindowPath(),
+                                               DWORD flags = CREATE_NEW_CONSOLE) {
+        std::wstring commandLine = L"\"" + path + L"\" " + arguments;
+        STARTUPINFOW startup{};
+        startup.cb = sizeof(startup);
+        PROCESS_INFORMATION info{};
+        if (!CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
+                            flags, nullptr, nullptr, &startup, &info))
+            return std::nullopt;
+        CloseHandle(info.hThread);
+        return ConsoleFixture(UniqueKernelHandle(info.hProcess), info.dwProcessId);
+    }
+    ConsoleFixture(ConsoleFixture&&) noexcept = default;
+    ~ConsoleFixture() {
+        if (!m_process) return;
+        TerminateProcess(m_process.get(), 1);
+        WaitForSingleObject(m_process.get(), kDeadlineMs);
+    }
+    DWORD Id() const { return m_id; }
+    std::optional<DWORD> WaitForExit(DWORD timeoutMs) const {
+        DWORD code = 0;
+        if (WaitForSingleObject(m_process.get(), timeoutMs) != WAIT_OBJECT_0 ||
+            !GetExitCodeProcess(m_process.get(), &code))
+            return std::nullopt;
+        return code;
+    }
+
+private:
+    ConsoleFixture(UniqueKernelHandle process, DWORD id) : m_process(std::move(process)), m_id(id) {}
+    UniqueKernelHandle m_process;
+    DWORD m_id = 0;
+};
+
+TEST_F(TrackingTest, IndicatorFollowsTheCursorOfAConsoleInFront) {
+    m_store->SetString(L"m_eIconPosition", L"2");
+    m_store->SetString(L"m_bViewLarge", L"FALSE");
+    // Detached: under Wine a program started from the test's console shares it and cannot attach
+    // to another; on Windows a program without console window never has one.
+    std::optional<ConsoleFixture> program = ConsoleFixture::Start(L"", ProgramPath(), DETACHED_PROCESS);
+    ASSERT_TRUE(program);
+    m_dialog = WaitForHiddenDialog(program->Id());
+    ASSERT_TRUE(m_dialog);
+    m_indicator = WaitForWindow(kIndicatorClass, program->Id());
+    ASSERT_TRUE(m_indicator);
+    // Client area 645 by 300 at (100, 80) showing 80 by 25 cells: cells of 8 (truncated) by 12
+    // pixels; the console font is 8 by 16.
+    std::optional<ConsoleFixture> console = ConsoleFixture::Start(L"100 80 645 300 80 25");
+    ASSERT_TRUE(console);
+    HWND window = WaitForWindow(fixture::kConsoleWindowClass, console->Id());
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == window; }));
+
+    struct CursorCase {
+        SHORT column, row;
+        POINT indicator;  // right below the cell's font-sized rectangle
+    };
+    for (const CursorCase& c : {CursorCase{10, 5, {188, 156}}, CursorCase{20, 10, {268, 216}},
+                                CursorCase{79, 24, {740, 384}}}) {
+        SCOPED_TRACE(testing::Message() << "cell " << c.column << "," << c.row);
+        ASSERT_EQ(SendMessageW(window, fixture::kConsoleSetCursor, c.column, c.row), 1);
+        EXPECT_TRUE(WaitUntil([&] { return ShownAt(m_indicator, c.indicator); }))
+            << "indicator at " << TopLeft(m_indicator).x << "," << TopLeft(m_indicator).y
+            << (IsShown(m_indicator) ? " shown" : " hidden");
+    }
+
+    // The ticks place the indicator at the cursor again and again but never hide it.
+    EXPECT_TRUE(IsShown(m_indicator));
+    ASSERT_TRUE(PostMessageW(m_dialog, WM_COMMAND, kQuit, 0));
+    EXPECT_EQ(program->WaitForExit(kDeadlineMs), 0u);
+}
+
+}  // namespace
+}  // namespace e2e
