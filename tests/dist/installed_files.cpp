@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <memory>
+#include "tests/support/host_path.h"
 
 namespace dist {
 namespace {
@@ -30,14 +31,6 @@ std::wstring KnownFolder(int csidl) {
     return path;
 }
 
-std::string Narrow(const std::wstring& text) {
-    std::string result(text.size() * 3, '\0');
-    result.resize(WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                      result.data(), static_cast<int>(result.size()), nullptr,
-                                      nullptr));
-    return result;
-}
-
 void CollectFiles(const std::wstring& folder, const std::string& prefix,
                   std::vector<std::string>& files) {
     WIN32_FIND_DATAW found{};
@@ -47,9 +40,9 @@ void CollectFiles(const std::wstring& folder, const std::string& prefix,
         const std::wstring name = found.cFileName;
         if (name == L"." || name == L"..") continue;
         if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-            CollectFiles(folder + L'\\' + name, prefix + Narrow(name) + '/', files);
+            CollectFiles(folder + L'\\' + name, prefix + testing_support::Utf8(name) + '/', files);
         else
-            files.push_back(prefix + Narrow(name));
+            files.push_back(prefix + testing_support::Utf8(name));
     } while (FindNextFileW(search.get(), &found));
 }
 

@@ -13,6 +13,7 @@
 #include "tests/dist/dist_paths.h"
 #include "tests/dist/package_manifest.h"
 #include "tests/dist/zip_directory.h"
+#include "tests/support/host_path.h"
 
 namespace dist {
 namespace {
@@ -23,14 +24,6 @@ std::map<std::string, PackageFile> PackageFiles() {
     auto files = LoadPackageFiles(PackageFilesPath(), FlagTablePath());
     EXPECT_TRUE(files) << "cannot read packaging/package-files.txt or the flag table";
     return files.value_or(std::map<std::string, PackageFile>{});
-}
-
-std::string Narrow(const std::wstring& text) {
-    std::string result(text.size() * 3, '\0');
-    result.resize(WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                      result.data(), static_cast<int>(result.size()), nullptr,
-                                      nullptr));
-    return result;
 }
 
 TEST(PackageTest, TheZipHoldsExactlyTheListedFilesInOneFolderInAFixedOrder) {
@@ -92,8 +85,8 @@ TEST(PackageTest, TextsHaveWindowsLineEnds) {
 TEST(PackageTest, TheReadmeNamesTheRealPortableFileAndSettingsKey) {
     const auto readme = ReadFileBytes(UnpackedFolder() + L"\\README.txt");
     ASSERT_TRUE(readme);
-    const std::string ini = Narrow(kProductName) + ".ini";
-    const std::string key = "HKEY_CURRENT_USER\\Software\\" + Narrow(kVendorKeyName);
+    const std::string ini = testing_support::Utf8(kProductName) + ".ini";
+    const std::string key = "HKEY_CURRENT_USER\\Software\\" + testing_support::Utf8(kVendorKeyName);
     EXPECT_NE(readme->find(ini), std::string::npos) << ini;
     EXPECT_NE(readme->find(key), std::string::npos) << key;
 }

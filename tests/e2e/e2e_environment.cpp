@@ -6,22 +6,15 @@
 #include <string>
 
 #include "tests/e2e/e2e_windows.h"
+#include "tests/support/host_path.h"
 
 namespace e2e {
 
 bool OnTestDesktop() { return GetEnvironment(L"ORVANE_E2E_DESKTOP") == L"1"; }
 
-std::wstring WindowsPath(const std::string& unixPath) {
-    std::wstring path(unixPath.size(), L'\0');
-    path.resize(MultiByteToWideChar(CP_UTF8, 0, unixPath.data(), static_cast<int>(unixPath.size()),
-                                    path.data(), static_cast<int>(path.size())));
-    std::replace(path.begin(), path.end(), L'/', L'\\');
-    return L"Z:" + path;
-}
-
-std::wstring ProgramPath() { return WindowsPath(ORVANE_E2E_PROGRAM); }
-std::wstring FixtureTrayAppPath() { return WindowsPath(ORVANE_E2E_FIXTURE_TRAY_APP); }
-std::wstring ProbeDllPath() { return WindowsPath(ORVANE_E2E_PROBE_DLL); }
+std::wstring ProgramPath() { return testing_support::HostPath(ORVANE_E2E_PROGRAM); }
+std::wstring FixtureTrayAppPath() { return testing_support::HostPath(ORVANE_E2E_FIXTURE_TRAY_APP); }
+std::wstring ProbeDllPath() { return testing_support::HostPath(ORVANE_E2E_PROBE_DLL); }
 
 std::optional<LANGID> LocaleUserLanguage() {
     auto locale = GetEnvironment(L"ORVANE_E2E_LOCALE");  // such as "ru_RU.UTF-8"

@@ -25,8 +25,6 @@ bool OnTestDesktop();
             GTEST_SKIP() << "needs the Wine desktop with the shell of tools/e2e-desktop";   \
     } while (0)
 
-// A Unix path as a Windows program sees it (Wine shows the whole file system as Z:).
-std::wstring WindowsPath(const std::string& unixPath);
 
 std::wstring ProgramPath();       // out/Orvane/Orvane.exe
 std::wstring FixtureTrayAppPath();

@@ -14,6 +14,7 @@
 #include "tests/e2e/e2e_windows.h"
 #include "tests/fixtures/fixture_protocol.h"
 #include "tests/win/win_test_support.h"
+#include "tests/support/host_path.h"
 
 namespace e2e {
 namespace {
@@ -23,7 +24,7 @@ constexpr wchar_t kIndicatorClass[] = L"OrvaneIndicator";
 constexpr wchar_t kStoreKey[] = L"Software\\Orvane Project\\Orvane";
 constexpr wchar_t kSingleInstanceMutex[] = L"Local\\{9FAF9D80-453E-4b98-A67B-1FD6776755EE}";
 
-std::wstring CaretWindowPath() { return WindowsPath(ORVANE_E2E_FIXTURE_CARET_WINDOW); }
+std::wstring CaretWindowPath() { return testing_support::HostPath(ORVANE_E2E_FIXTURE_CARET_WINDOW); }
 
 // The flag as the user profile holds it. SPI_GETSCREENREADER would not do here: Wine reads each
 // system parameter once per process and answers later queries from that copy, so this process
@@ -242,7 +243,7 @@ TEST_F(TrackingTest, ScreenReaderFlagComesBackWhenAnotherProgramSwitchesItOff) {
 // ended with the test.
 class ConsoleFixture {
 public:
-    static std::wstring ConsoleWindowPath() { return WindowsPath(ORVANE_E2E_FIXTURE_CONSOLE_WINDOW); }
+    static std::wstring ConsoleWindowPath() { return testing_support::HostPath(ORVANE_E2E_FIXTURE_CONSOLE_WINDOW); }
     static std::optional<ConsoleFixture> Start(const std::wstring& arguments,
                                                const std::wstring& path = ConsoleWindowPath(),
                                                DWORD flags = CREATE_NEW_CONSOLE) {

@@ -14,4 +14,11 @@ std::wstring HostPath(const std::string& unixPath) {
     return L"Z:" + path;
 }
 
+std::string Utf8(const std::wstring& text) {
+    std::string result(text.size() * 3, '\0');
+    result.resize(WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                      result.data(), static_cast<int>(result.size()), nullptr, nullptr));
+    return result;
+}
+
 }  // namespace testing_support

@@ -7,4 +7,7 @@ namespace testing_support {
 
 std::wstring HostPath(const std::string& unixPath);
 
+// Text for the host side (file lists, messages): UTF-8.
+std::string Utf8(const std::wstring& text);
+
 }  // namespace testing_support
