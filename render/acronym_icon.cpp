@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "framework/scoped_select.h"
+#include "framework/screen_dc.h"
 
 #include "render/bezier_flattening.h"
 #include "render/font_engine_win32.h"
@@ -91,11 +92,7 @@ void DrawAcronym(HDC dc, void* pixels, int size, const std::wstring& acronym, DW
 UniqueHicon CreateAcronymIcon(const std::wstring& acronym, bool large, DWORD textColor, DWORD background) {
     const int size = large ? 24 : 16;
 
-    UniqueHdc dc;
-    if (HDC screen = GetDC(nullptr)) {
-        dc.reset(CreateCompatibleDC(screen));
-        ReleaseDC(nullptr, screen);
-    }
+    UniqueHdc dc = CreateScreenCompatibleDC();
     if (!dc) return {};
 
     BITMAPV5HEADER header{};

@@ -3,15 +3,14 @@
 #include <cstring>
 
 #include "framework/scoped_select.h"
+#include "framework/screen_dc.h"
 
 CIndicatorWnd::CIndicatorWnd() {
     m_bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     m_bmi.bmiHeader.biPlanes = 1;
     m_bmi.bmiHeader.biBitCount = 32;
     m_bmi.bmiHeader.biCompression = BI_RGB;
-    HDC screen = GetDC(nullptr);
-    m_hdcMem.reset(CreateCompatibleDC(screen));
-    ReleaseDC(nullptr, screen);
+    m_hdcMem = CreateScreenCompatibleDC();
 }
 
 bool CIndicatorWnd::PaintIcon(HICON icon, BYTE alpha) {

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "framework/unique_handle.h"
+
 namespace fileio {
 
 Handle OpenForReading(const std::wstring& path) {
@@ -47,11 +49,9 @@ bool IsReadOnly(const std::wstring& path) {
         return true;
     // A file someone else holds open without sharing, or one we have no right to write, cannot
     // be replaced either. A missing file is not read-only: the save recreates it.
-    HANDLE probe = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                               FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (probe == INVALID_HANDLE_VALUE) return GetLastError() != ERROR_FILE_NOT_FOUND;
-    CloseHandle(probe);
-    return false;
+    UniqueFile probe(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr));
+    return !probe && GetLastError() != ERROR_FILE_NOT_FOUND;
 }
 
 uint32_t LastError() { return GetLastError(); }
