@@ -12,6 +12,7 @@
 #include "tracking/caret_message.h"
 #include "tracking/place_indicator.h"
 #include "tracking/screen_reader.h"
+#include "ui/settings_dlg.h"
 
 CMainDlg* g_pMainDlg = nullptr;
 
@@ -309,7 +310,20 @@ LRESULT CMainDlg::OnQuit() {
 }
 
 LRESULT CMainDlg::OnSettings() {
-    // Later: run the settings dialog modally.
+    if (m_pSettingsDlg) {
+        // A second Settings command while the dialog is up does nothing.
+        if (HWND hwnd = m_pSettingsDlg->Hwnd(); hwnd && IsWindow(hwnd)) return 0;
+        m_pSettingsDlg.reset();
+    }
+    m_pSettingsDlg = std::make_unique<CSettingsDlg>(*this);
+    const INT_PTR result = m_pSettingsDlg->DoModal(m_hWnd);
+    if (result != RESTART_EXIT_CODE) {
+        // The preview drew the shared text icons in the colours it showed; after Apply, Cancel
+        // or a failure alike they go back to the values the main dialog holds.
+        CreateAcronymIcons(m_crIconAcronym, m_crBKIconAcronym);
+        RefreshIndicator(m_hklCurrent, m_pIndicator.get(), m_bViewFlag, m_bViewLarge, m_bTransparent);
+    }
+    m_pSettingsDlg.reset();
     return 0;
 }
 

@@ -24,6 +24,8 @@
 #include "tracking/foreground_window.h"
 #include "tracking/watcher_thread.h"
 
+class CSettingsDlg;
+
 // The caret state, the console geometry and the foreground-window state of the tracking are
 // bases, so that the tracking code works on the dialog's own members.
 class CMainDlg : public CDialog,
@@ -75,7 +77,7 @@ public:
     IconMap m_mapTextIconsSmall;
     IconMap m_mapTextIconsLarge;
     std::unique_ptr<CIndicatorWnd> m_pIndicator;  // from WM_INITDIALOG to WM_DESTROY
-    // Later: m_pSettingsDlg while the settings dialog runs.
+    std::unique_ptr<CSettingsDlg> m_pSettingsDlg;  // only while the settings dialog runs
     UniqueKernelHandle m_hStopEvent;
     UniqueKernelHandle m_hCaretEvent;
     // Created suspended with the object; it reads the window and both events only once resumed.

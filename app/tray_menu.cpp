@@ -1,6 +1,7 @@
 // The tray icon's context menu, in the interface language.
 #include "app/main_dlg.h"
 #include "res/resource.h"
+#include "ui/settings_dlg.h"
 
 namespace {
 
@@ -19,7 +20,11 @@ LONG ClampToNearestWorkArea(POINT pt) {
 }  // namespace
 
 void CMainDlg::ShowTrayMenu(POINT pt) {
-    // Later: while the settings dialog runs, bring it to the foreground and show no menu.
+    // The menu could quit the program under the open dialog: the dialog comes forward instead.
+    if (m_pSettingsDlg) {
+        if (HWND hwnd = m_pSettingsDlg->Hwnd()) SetForegroundWindow(hwnd);
+        return;
+    }
     const void* pTemplate = LoadLangResource(RT_MENU, IDR_TRAYMENU);
     if (!pTemplate) return;
     UniqueHmenu menu(LoadMenuIndirectW(static_cast<const MENUTEMPLATEW*>(pTemplate)));

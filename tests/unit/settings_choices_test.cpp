@@ -1,0 +1,54 @@
+// The settings dialog's conversions between its controls and the settings values.
+#include "ui/settings_choices.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+TEST(TransparencyPercent, ShowsTheComplementOfTheOpacityTruncated) {
+    struct Case {
+        int position, percent;
+    };
+    const Case cases[] = {
+        {25, 90},   // 90.196...
+        {100, 60},  // 60.784...
+        {128, 49},  // 49.803...: truncated, not rounded
+        {254, 0},   // 0.392...
+        {255, 0},
+        {26, 89},   // 89.803...
+    };
+    for (const Case& c : cases) EXPECT_EQ(TransparencyPercent(c.position, 255), c.percent) << c.position;
+}
+
+TEST(PositionRadios, EachPositionHasOneRadioAndOtherValuesNone) {
+    struct Case {
+        int position;
+        int radio;
+    };
+    const Case cases[] = {
+        {4, IDC_POS_TOP_LEFT}, {1, IDC_POS_TOP_RIGHT},   {3, IDC_POS_LEFT},
+        {0, IDC_POS_RIGHT},    {5, IDC_POS_BOTTOM_LEFT}, {2, IDC_POS_BOTTOM_RIGHT},
+    };
+    for (const Case& c : cases) EXPECT_EQ(PositionRadioOf(c.position), c.radio) << c.position;
+    for (int outside : {-1, 6, 7, 1022}) EXPECT_EQ(PositionRadioOf(outside), std::nullopt) << outside;
+
+    std::set<int> ids, positions;
+    for (const PositionRadio& radio : kPositionRadios) ids.insert(radio.id), positions.insert(radio.position);
+    EXPECT_EQ(ids.size(), 6u);
+    EXPECT_EQ(positions.size(), 6u);
+    // The preview looks at the left column first, top to bottom, then the right one.
+    EXPECT_EQ(kPositionRadios.front().id, IDC_POS_TOP_LEFT);
+    EXPECT_EQ(kPositionRadios[3].id, IDC_POS_TOP_RIGHT);
+}
+
+TEST(LargeCaretFontHeight, GrowsBySixUnitsWhateverTheSign) {
+    struct Case {
+        long height, larger;
+    };
+    const Case cases[] = {{-11, -17}, {-1, -7}, {0, -6}, {1, 7}, {13, 19}};
+    for (const Case& c : cases) EXPECT_EQ(LargeCaretFontHeight(c.height), c.larger) << c.height;
+}
+
+}  // namespace

@@ -1,0 +1,44 @@
+#pragma once
+// The settings dialog's small conversions between what its controls show and the settings
+// values, in plain C++ so that they build and are tested without <windows.h>.
+#include <array>
+#include <optional>
+
+#include "res/resource.h"
+
+struct PositionRadio {
+    int id;        // the radio button
+    int position;  // the m_eIconPosition value it stands for
+};
+
+// In the order in which the preview looks for the checked one.
+inline constexpr std::array<PositionRadio, 6> kPositionRadios{{
+    {IDC_POS_TOP_LEFT, 4},
+    {IDC_POS_LEFT, 3},
+    {IDC_POS_BOTTOM_LEFT, 5},
+    {IDC_POS_TOP_RIGHT, 1},
+    {IDC_POS_RIGHT, 0},
+    {IDC_POS_BOTTOM_RIGHT, 2},
+}};
+
+// Where no radio is checked, Apply stores this position.
+inline constexpr int kDefaultIconPosition = 2;
+
+// The radio that stands for `position`; none for a value outside 0 to 5.
+constexpr std::optional<int> PositionRadioOf(int position) {
+    for (const PositionRadio& radio : kPositionRadios)
+        if (radio.position == position) return radio.id;
+    return std::nullopt;
+}
+
+// The label beside the opacity trackbar shows its complement, in whole percent truncated
+// toward zero: 90 at 25, 60 at 100, 0 at 255.
+constexpr int TransparencyPercent(int position, int rangeMax) {
+    return static_cast<int>(100.0 - position * 100.0 / rangeMax);
+}
+
+// The sample caret's font: 6 units larger than the dialog's, whichever sign the height has
+// (negative heights are character heights, positive ones cell heights).
+constexpr long LargeCaretFontHeight(long height) {
+    return height <= 0 ? height - 6 : height + 6;
+}

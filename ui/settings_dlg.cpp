@@ -1,0 +1,317 @@
+#include "ui/settings_dlg.h"
+
+#include <commctrl.h>
+
+#include <iterator>
+
+#include "app/main_dlg.h"
+#include "app/messages.h"
+#include "res/resource.h"
+#include "tracking/indicator_position.h"
+#include "ui/settings_choices.h"
+
+namespace {
+
+constexpr UINT_PTR kBlinkTimerId = 0;
+// WS_EX_NOACTIVATE | WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_TOOLWINDOW: the real indicator's
+// styles without WS_EX_TOPMOST, so that the preview stays with its dialog.
+constexpr DWORD kPreviewExStyle = 0x080800A0;
+constexpr BYTE kMinOpacity = 25;
+constexpr BYTE kMaxOpacity = 255;
+
+void CenterIn(HWND hwnd, const RECT& area, const RECT& within) {
+    RECT rc{};
+    GetWindowRect(hwnd, &rc);
+    const LONG width = rc.right - rc.left;
+    const LONG height = rc.bottom - rc.top;
+    LONG x = area.left + ((area.right - area.left) - width) / 2;
+    LONG y = area.top + ((area.bottom - area.top) - height) / 2;
+    // Never partly off the work area, as long as it fits at all.
+    if (x + width > within.right) x = within.right - width;
+    if (x < within.left) x = within.left;
+    if (y + height > within.bottom) y = within.bottom - height;
+    if (y < within.top) y = within.top;
+    SetWindowPos(hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+}  // namespace
+
+CSettingsDlg::CSettingsDlg(CMainDlg& mainDlg)
+    : m_pMainDlg(&mainDlg),
+      m_pUILanguages(&mainDlg.m_mapUILanguages),
+      m_wLanguageID(mainDlg.m_wLanguageID) {}
+
+CSettingsDlg::~CSettingsDlg() = default;
+
+INT_PTR CSettingsDlg::DoModal(HWND hwndOwner) {
+    const auto* pTemplate =
+        static_cast<const DLGTEMPLATE*>(m_pMainDlg->LoadLangResource(RT_DIALOG, IDD_SETTINGS));
+    if (!pTemplate) {
+        SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+        return -1;
+    }
+    return CDialog::DoModal(pTemplate, hwndOwner, 0);
+}
+
+std::optional<LRESULT> CSettingsDlg::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    switch (uMsg) {
+    case WM_INITDIALOG: return OnInitDialog();
+    case WM_DESTROY: return OnDestroy();
+    case WM_TIMER: return OnBlinkTimer();  // whatever the timer id
+    case WM_COMMAND:
+        switch (LOWORD(wParam)) {
+        case IDOK: return OnApply();
+        case IDCANCEL: return OnCancel();
+        case IDC_TEXT_COLOR: return OnTextColor();
+        case IDC_BK_COLOR: return OnBackgroundColor();
+        case IDC_VIEW_TEXT:
+        case IDC_VIEW_FLAG:
+        case IDC_SIZE_SMALL:
+        case IDC_SIZE_LARGE:
+        case IDC_TRANSPARENT_BG: return OnViewOption();
+        case IDC_POS_TOP_LEFT:
+        case IDC_POS_TOP_RIGHT:
+        case IDC_POS_LEFT:
+        case IDC_POS_RIGHT:
+        case IDC_POS_BOTTOM_LEFT:
+        case IDC_POS_BOTTOM_RIGHT: return PlacePreview();
+        case IDC_LANGUAGE:
+            if (HIWORD(wParam) == CBN_SELCHANGE) return OnLanguageSelChange();
+            break;
+        }
+        return std::nullopt;
+    case WM_NOTIFY:
+        // Every notification of the trackbar, whatever its code: its custom-draw notifications
+        // arrive while the thumb is dragged.
+        if (reinterpret_cast<const NMHDR*>(lParam)->idFrom == IDC_TRANSPARENCY) return OnTransparencyNotify();
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+LRESULT CSettingsDlg::OnInitDialog() {
+    auto item = [this](int id) { return GetDlgItem(m_hWnd, id); };
+    m_hwndLanguage = item(IDC_LANGUAGE);
+    m_hwndViewText = item(IDC_VIEW_TEXT);
+    m_hwndViewFlag = item(IDC_VIEW_FLAG);
+    m_hwndSizeSmall = item(IDC_SIZE_SMALL);
+    m_hwndSizeLarge = item(IDC_SIZE_LARGE);
+    m_hwndTransparency = item(IDC_TRANSPARENCY);
+    m_hwndTransparencyPercent = item(IDC_TRANSPARENCY_PERCENT);
+    m_hwndTextColor = item(IDC_TEXT_COLOR);
+    m_hwndBkColor = item(IDC_BK_COLOR);
+    m_hwndTransparentBg = item(IDC_TRANSPARENT_BG);
+    m_hwndAutorun = item(IDC_AUTORUN);
+    m_hwndCaretSample = item(IDC_CARET_SAMPLE);
+    m_hwndPosCaret = item(IDC_POS_CARET);
+
+    CenterDialog();
+    {
+        std::wstring caption(static_cast<size_t>(GetWindowTextLengthW(m_hWnd)) + 1, L'\0');
+        caption.resize(static_cast<size_t>(GetWindowTextW(m_hWnd, caption.data(), static_cast<int>(caption.size()))));
+        caption += L" v" ORVANE_VERSION;
+        SetWindowTextW(m_hWnd, caption.c_str());
+    }
+    FillLanguages();
+
+    const CMainDlg& main = *m_pMainDlg;
+    const auto check = [](HWND hwnd, bool on) { SendMessageW(hwnd, BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0); };
+    check(main.m_bViewFlag ? m_hwndViewFlag : m_hwndViewText, true);
+    check(main.m_bViewLarge ? m_hwndSizeLarge : m_hwndSizeSmall, true);
+    check(m_hwndTransparentBg, (main.m_crBKIconAcronym >> 24) == 0);
+    m_crText = main.m_crIconAcronym;
+    m_crBackground = main.m_crBKIconAcronym;
+
+    SendMessageW(m_hwndTransparency, TBM_SETRANGE, TRUE, MAKELPARAM(kMinOpacity, kMaxOpacity));
+    // The trackbar clamps a stored opacity below the range to its minimum.
+    SendMessageW(m_hwndTransparency, TBM_SETPOS, TRUE, main.m_bTransparent);
+    SetTransparencyLabel();
+    check(m_hwndAutorun, m_pMainDlg->IsAutorunRegistered());
+
+    // The enabled states follow from the view; settled once the dialog runs.
+    PostMessageW(m_hWnd, WM_COMMAND, IDC_VIEW_TEXT, 0);
+
+    if (const auto radio = PositionRadioOf(main.m_eIconPosition)) check(item(*radio), true);
+
+    SetUpLinks();
+    SetUpFonts();
+    CreatePreview();
+    UpdatePreview();
+    SetTimer(m_hWnd, kBlinkTimerId, GetCaretBlinkTime(), nullptr);
+    // No initial focus from the dialog manager.
+    return 0;
+}
+
+void CSettingsDlg::CenterDialog() {
+    MONITORINFO mi{sizeof(mi)};
+    if (!GetMonitorInfoW(MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTONEAREST), &mi)) return;
+    // The main dialog is never shown, so in practice this is the work area.
+    HWND owner = GetWindow(m_hWnd, GW_OWNER);
+    RECT area = mi.rcWork;
+    if (owner && IsWindowVisible(owner) && !IsIconic(owner)) GetWindowRect(owner, &area);
+    CenterIn(m_hWnd, area, mi.rcWork);
+}
+
+void CSettingsDlg::FillLanguages() {
+    int index = 0;
+    for (const auto& [id, name] : *m_pUILanguages) {
+        SendMessageW(m_hwndLanguage, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+        if (id == m_wLanguageID) SendMessageW(m_hwndLanguage, CB_SETCURSEL, index, 0);
+        ++index;
+    }
+}
+
+void CSettingsDlg::SetTransparencyLabel() {
+    const int rangeMax = static_cast<int>(SendMessageW(m_hwndTransparency, TBM_GETRANGEMAX, 0, 0));
+    if (rangeMax <= 0) return;
+    const std::wstring text = std::to_wstring(TransparencyPercent(TransparencyPos(), rangeMax)) + L"%";
+    SetWindowTextW(m_hwndTransparencyPercent, text.c_str());
+}
+
+void CSettingsDlg::SetUpLinks() {
+    m_hlEmail.SetHyperLink(m_pMainDlg->LoadLangString(IDS_MAILTO));
+    m_hlWeb.SetHyperLink(m_pMainDlg->LoadLangString(IDS_WEB_PAGE));
+    m_hlEmail.SubclassWindow(GetDlgItem(m_hWnd, IDC_LINK_EMAIL));
+    m_hlWeb.SubclassWindow(GetDlgItem(m_hWnd, IDC_LINK_WWW));
+}
+
+void CSettingsDlg::SetUpFonts() {
+    LOGFONTW lf{};
+    const auto font = reinterpret_cast<HFONT>(SendDlgItemMessageW(m_hWnd, IDC_STATIC_WWW, WM_GETFONT, 0, 0));
+    if (!font || !GetObjectW(font, sizeof(lf), &lf)) return;
+
+    LOGFONTW bold = lf;
+    bold.lfWeight = FW_BOLD;
+    m_fontBold.reset(CreateFontIndirectW(&bold));
+    if (m_fontBold) {
+        for (int id : {IDC_STATIC_WWW, IDC_STATIC_EMAIL, IDC_STATIC_LANGUAGE, IDC_STATIC_TRANSPARENCY,
+                       IDC_GROUP_INDICATOR, IDC_GROUP_APPEARANCE, IDC_GROUP_SIZE, IDC_GROUP_LOCATION})
+            SendDlgItemMessageW(m_hWnd, id, WM_SETFONT, reinterpret_cast<WPARAM>(m_fontBold.get()), TRUE);
+    }
+
+    LOGFONTW caret = lf;
+    caret.lfWeight = 0;
+    caret.lfHeight = LargeCaretFontHeight(lf.lfHeight);
+    m_fontCaret.reset(CreateFontIndirectW(&caret));
+    if (m_fontCaret)
+        SendMessageW(m_hwndPosCaret, WM_SETFONT, reinterpret_cast<WPARAM>(m_fontCaret.get()), TRUE);
+}
+
+void CSettingsDlg::CreatePreview() {
+    m_pPreview = std::make_unique<CIndicatorWnd>();
+    const RECT rc{0, 0, CIndicatorWnd::kSize, CIndicatorWnd::kSize};
+    // Owned by the dialog: it goes with it and stays above it.
+    if (HWND hwnd = m_pPreview->Create(m_hWnd, rc, L"", CIndicatorWnd::kStyle, kPreviewExStyle))
+        ShowWindow(hwnd, SW_SHOWNA);
+}
+
+bool CSettingsDlg::IsChecked(HWND hwndButton) const {
+    return SendMessageW(hwndButton, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+int CSettingsDlg::TransparencyPos() const {
+    return static_cast<int>(SendMessageW(m_hwndTransparency, TBM_GETPOS, 0, 0));
+}
+
+DWORD CSettingsDlg::BackgroundWithAlpha() const {
+    return (m_crBackground & 0x00FFFFFF) | (IsChecked(m_hwndTransparentBg) ? 0x00000000 : 0xFF000000);
+}
+
+LRESULT CSettingsDlg::OnDestroy() {
+    KillTimer(m_hWnd, kBlinkTimerId);
+    if (m_pPreview) {
+        if (HWND hwnd = m_pPreview->Hwnd(); hwnd && IsWindow(hwnd)) DestroyWindow(hwnd);
+        m_pPreview.reset();
+    }
+    return 0;
+}
+
+LRESULT CSettingsDlg::OnBlinkTimer() {
+    for (HWND hwnd : {m_hwndCaretSample, m_hwndPosCaret})
+        ShowWindow(hwnd, IsWindowVisible(hwnd) ? SW_HIDE : SW_SHOW);
+    return 0;
+}
+
+LRESULT CSettingsDlg::OnApply() {
+    CMainDlg& main = *m_pMainDlg;
+    main.m_bViewFlag = IsChecked(m_hwndViewFlag) ? 1 : 0;
+    main.m_bViewLarge = IsChecked(m_hwndSizeLarge) ? 1 : 0;
+    main.m_crIconAcronym = m_crText;
+    main.m_crBKIconAcronym = BackgroundWithAlpha();
+    main.m_bTransparent = static_cast<BYTE>(TransparencyPos());
+    // Written or removed on every Apply, changed or not.
+    main.RegisterAutorun(IsChecked(m_hwndAutorun) ? TRUE : FALSE);
+    main.m_eIconPosition = kDefaultIconPosition;
+    for (const PositionRadio& radio : kPositionRadios) {
+        if (IsDlgButtonChecked(m_hWnd, radio.id) == BST_CHECKED) {
+            main.m_eIconPosition = radio.position;
+            break;
+        }
+    }
+    EndDialog(m_hWnd, IDOK);
+    return 0;
+}
+
+LRESULT CSettingsDlg::OnCancel() {
+    EndDialog(m_hWnd, IDCANCEL);
+    return 0;
+}
+
+LRESULT CSettingsDlg::OnViewOption() {
+    if (IsChecked(m_hwndViewFlag)) {
+        // Colours do not apply to flags.
+        EnableWindow(m_hwndTransparentBg, FALSE);
+        EnableWindow(m_hwndTextColor, FALSE);
+        EnableWindow(m_hwndBkColor, FALSE);
+    } else {
+        EnableWindow(m_hwndTransparentBg, TRUE);
+        EnableWindow(m_hwndTextColor, TRUE);
+        EnableWindow(m_hwndBkColor, !IsChecked(m_hwndTransparentBg));
+    }
+    UpdatePreview();
+    return 0;
+}
+
+void CSettingsDlg::UpdatePreview() {
+    CMainDlg& main = *m_pMainDlg;
+    const BOOL flag = IsChecked(m_hwndViewFlag);
+    // The main dialog's own icon sets: the tray takes the new colours at once, the real
+    // indicator at its next refresh (Cancel rebuilds them from the unchanged values).
+    if (!flag) main.CreateAcronymIcons(m_crText, BackgroundWithAlpha());
+    main.RefreshIndicator(main.m_hklCurrent, m_pPreview.get(), flag, IsChecked(m_hwndSizeLarge),
+                          static_cast<BYTE>(TransparencyPos()));
+    // Placed once this message is done: the size may have changed with it.
+    PostMessageW(m_hWnd, WM_COMMAND, IDC_POS_TOP_LEFT, 0);
+}
+
+LRESULT CSettingsDlg::PlacePreview() {
+    if (!m_pPreview || !m_pPreview->Hwnd() || !IsWindow(m_pPreview->Hwnd())) return 0;
+    RECT rc{};
+    GetWindowRect(m_hwndCaretSample, &rc);
+    int position = -1;  // none checked: the sample caret's own corner
+    for (const PositionRadio& radio : kPositionRadios) {
+        if (IsDlgButtonChecked(m_hWnd, radio.id) == BST_CHECKED) {
+            position = radio.position;
+            break;
+        }
+    }
+    const ScreenPoint at = IndicatorPosition(ScreenRect{rc.left, rc.top, rc.right, rc.bottom}, position,
+                                             IsChecked(m_hwndSizeLarge));
+    SetWindowPos(m_pPreview->Hwnd(), HWND_TOP, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    return 0;
+}
+
+LRESULT CSettingsDlg::OnLanguageSelChange() {
+    const auto n = SendMessageW(m_hwndLanguage, CB_GETCURSEL, 0, 0);
+    if (n < 0 || static_cast<size_t>(n) >= m_pUILanguages->size()) return 0;
+    const WORD id = std::next(m_pUILanguages->begin(), n)->first;
+    PostMessageW(m_pMainDlg->Hwnd(), UM_SET_UI_LANGUAGE, id, 0);
+    EndDialog(m_hWnd, RESTART_EXIT_CODE);
+    return 0;
+}
+
+LRESULT CSettingsDlg::OnTransparencyNotify() {
+    SetTransparencyLabel();
+    UpdatePreview();
+    return 0;
+}

@@ -1,0 +1,80 @@
+#pragma once
+// The modal settings dialog: edits the main dialog's settings values with a live preview next to
+// a blinking sample caret. Apply copies the choices into the main dialog; Cancel drops them; a
+// new interface language ends it at once and restarts the main dialog.
+#include <windows.h>
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "framework/dialog.h"
+#include "framework/hyperlink.h"
+#include "framework/unique_handle.h"
+#include "render/indicator_wnd.h"
+
+class CMainDlg;
+
+class CSettingsDlg : public CDialog {
+public:
+    explicit CSettingsDlg(CMainDlg& mainDlg);
+    ~CSettingsDlg() override;
+
+    // IDOK after Apply, IDCANCEL after Cancel or the close box, RESTART_EXIT_CODE after a new
+    // interface language, -1 when no dialog could be made.
+    INT_PTR DoModal(HWND hwndOwner);
+
+protected:
+    std::optional<LRESULT> HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    LRESULT OnInitDialog();
+    LRESULT OnDestroy();
+    LRESULT OnBlinkTimer();
+    LRESULT OnApply();
+    LRESULT OnCancel();
+    LRESULT OnTextColor();
+    LRESULT OnBackgroundColor();
+    LRESULT OnViewOption();
+    LRESULT PlacePreview();
+    LRESULT OnLanguageSelChange();
+    LRESULT OnTransparencyNotify();
+
+    void UpdatePreview();
+    void CenterDialog();
+    void FillLanguages();
+    void SetTransparencyLabel();
+    void SetUpLinks();
+    void SetUpFonts();
+    void CreatePreview();
+    bool IsChecked(HWND hwndButton) const;
+    int TransparencyPos() const;
+    // m_crBackground's colour with the alpha the "Transparent BG" box stands for.
+    DWORD BackgroundWithAlpha() const;
+
+    CMainDlg* m_pMainDlg;
+    std::unique_ptr<CIndicatorWnd> m_pPreview;  // from WM_INITDIALOG to WM_DESTROY
+    const std::map<WORD, std::wstring>* m_pUILanguages;
+    WORD m_wLanguageID;  // only to select the current language in the list
+    CHyperLink m_hlEmail;
+    CHyperLink m_hlWeb;
+    DWORD m_crText = 0;
+    DWORD m_crBackground = 0;  // its alpha byte is never used: the box decides
+
+    HWND m_hwndLanguage = nullptr;
+    HWND m_hwndViewText = nullptr;
+    HWND m_hwndViewFlag = nullptr;
+    HWND m_hwndSizeSmall = nullptr;
+    HWND m_hwndSizeLarge = nullptr;
+    HWND m_hwndTransparency = nullptr;
+    HWND m_hwndTransparencyPercent = nullptr;
+    HWND m_hwndTextColor = nullptr;
+    HWND m_hwndBkColor = nullptr;
+    HWND m_hwndTransparentBg = nullptr;
+    HWND m_hwndAutorun = nullptr;
+    HWND m_hwndCaretSample = nullptr;
+    HWND m_hwndPosCaret = nullptr;
+
+    UniqueHfont m_fontBold;   // the labels and group titles
+    UniqueHfont m_fontCaret;  // the large sample caret among the position radios
+};
