@@ -7,7 +7,7 @@ FUZZ_BUILD := $(BUILD)/fuzz
 PREFIX     := $(CURDIR)/$(BUILD)/wineprefix
 FUZZ_SECONDS ?= 600
 
-.PHONY: all deps program native test test-native test-win test-e2e fuzz clean run dist bench
+.PHONY: all deps program native test test-native test-win test-e2e fuzz clean run dist bench docs
 
 all: program
 
@@ -49,9 +49,17 @@ run: program
 dist: program
 	cmake --build $(WIN_BUILD) --target orvane_dist
 
-# Speed figures, printed (never asserted): icon rebuilds, flag loading, indicator painting.
+# Speed figures, printed (never asserted): icon rebuilds, flag loading, indicator painting; then,
+# on a desktop with the shell of its own, caret move to indicator move and idle CPU (about 3 min).
 bench: program
 	tools/with-xvfb tools/wine-session $(PREFIX) tools/wine-run $(WIN_BUILD)/tests/render/render_bench.exe
+	tools/e2e-desktop $(WIN_BUILD)/bench-prefix $(WIN_BUILD)/tests/e2e/e2e_shell_wait.exe \
+	    tools/wine-run $(WIN_BUILD)/tests/e2e/tracking_bench.exe
+
+# The README's pictures in docs/: the indicator in text and flag view, the tray menu, the settings
+# dialog in English and Russian, taken from the program on a virtual screen.
+docs: program
+	tools/docs-screenshots $(WIN_BUILD) docs
 
 fuzz: deps
 	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -197,6 +197,71 @@ TEST_F(TrackingTest, IndicatorFollowsTheCaretAndGoesWithIt) {
     QuitProgram();
 }
 
+TEST_F(TrackingTest, CaretDestroyedAndShownAgainAtOnceKeepsTheIndicatorVisible) {
+    StartProgram(2, false);
+    HWND window = StartCaretWindow(300, 200);
+    ASSERT_TRUE(window);
+    RECT caret = ShowCaret(window, 10, 10, 1, 16, false);
+    ASSERT_TRUE(WaitUntil([&] { return ShownAt(m_indicator, {caret.right, caret.bottom}); }));
+
+    // Moving the caret between the window and its field destroys it and creates it again in one
+    // go, as focus moving between two edit fields does: the destroy event's hide, 50 ms later,
+    // finds a caret reported again and does nothing.
+    for (int i = 0; i < 6; ++i) {
+        const bool inField = i % 2 == 0;
+        SCOPED_TRACE(testing::Message() << "switch " << i
+                                        << (inField ? " into the field" : " out of it"));
+        auto holder = [&] {
+            return reinterpret_cast<HWND>(SendMessageW(window, fixture::kCaretHolder, 0, 0));
+        };
+        HWND before = holder();
+        caret = ShowCaret(window, 15 + i, 5 + i, 1, 16, inField);
+        ASSERT_NE(holder(), before);
+        const POINT expected{caret.right, caret.bottom};
+        bool hidden = false;
+        // Watched well past the hide's 50 ms, and until the indicator stands at the new caret.
+        const ULONGLONG start = GetTickCount64();
+        auto elapsed = [&] { return GetTickCount64() - start; };
+        bool arrived = false;
+        while (elapsed() < 300 || (!arrived && elapsed() < kDeadlineMs)) {
+            hidden = hidden || !IsShown(m_indicator);
+            arrived = arrived || ShownAt(m_indicator, expected);
+            Sleep(1);
+        }
+        EXPECT_FALSE(hidden);
+        EXPECT_TRUE(ShownAt(m_indicator, expected))
+            << "indicator at " << TopLeft(m_indicator).x << "," << TopLeft(m_indicator).y
+            << ", expected " << expected.x << "," << expected.y;
+    }
+    QuitProgram();
+}
+
+TEST_F(TrackingTest, CaretsOfWindowsInTheBackgroundAreIgnored) {
+    StartProgram(2, false);
+    HWND background = StartCaretWindow(100, 100);
+    ASSERT_TRUE(background);
+    HWND front = StartCaretWindow(500, 400, 1);
+    ASSERT_TRUE(front);
+    const RECT caret = ShowCaret(front, 10, 10, 1, 16, true);
+    const POINT expected{caret.right, caret.bottom};
+    ASSERT_TRUE(WaitUntil([&] { return ShownAt(m_indicator, expected); }));
+
+    // The background window's caret appears, then moves, in the window and in its field.
+    ShowCaret(background, 30, 30, 1, 16, false);
+    ShowCaret(background, 60, 40, 1, 16, false);
+    ShowCaret(background, 5, 5, 1, 16, true);
+    ASSERT_NE(GetForegroundWindow(), background);
+
+    // Window events reach the program in order: once the front caret's destroy has hidden the
+    // indicator, the background events before it have been dealt with, and the hidden window
+    // still stands where it was placed last.
+    SendMessageW(front, fixture::kCaretDestroy, 0, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !IsShown(m_indicator); }));
+    EXPECT_EQ(TopLeft(m_indicator).x, expected.x);
+    EXPECT_EQ(TopLeft(m_indicator).y, expected.y);
+    QuitProgram();
+}
+
 TEST_F(TrackingTest, SwitchingToAWindowWithoutCaretHidesTheIndicator) {
     StartProgram(2, false);
     HWND first = StartCaretWindow(300, 200);

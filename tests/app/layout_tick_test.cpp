@@ -1,0 +1,164 @@
+// The tracking tick of a real main dialog deciding when the indicator is repainted for a layout:
+// once per change of the layout value, with "no layout" remembered like any other value.
+//
+// Wine cannot give another thread a layout of another language, nor let a program switch its
+// own, so the layouts come from consoles: the test's own window of the console window class is
+// in front, and the dialog's console functions are replaced by ones that answer with the layout
+// name of the step (or fail to attach). Ordinary windows are the test's own too: their layout is
+// this thread's. A repaint is seen in what the refresh hands the tray icon.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "app/main_dlg.h"
+#include "tests/app/run_value_guard.h"
+#include "tests/render/screen_picture.h"
+#include "tests/win/win_test_support.h"
+
+namespace {
+
+using testing_support::Pixel;
+using testing_support::ScratchKey;
+using testing_support::SolidIcon;
+using testing_support::WaitFor;
+
+class ProbeMainDlg : public CMainDlg {
+public:
+    using CTrayIcon::m_hIcon;
+};
+
+// What the console of the window in front answers: its layout name, or no attach at all.
+std::wstring g_consoleLayoutName;
+bool g_consoleAttaches = true;
+
+BOOL WINAPI FakeAttachConsole(DWORD) { return g_consoleAttaches ? TRUE : FALSE; }
+BOOL WINAPI FakeFreeConsole() { return TRUE; }
+BOOL WINAPI FakeConsoleLayoutName(LPWSTR name) {
+    g_consoleLayoutName.copy(name, KL_NAMELENGTH - 1);
+    return TRUE;
+}
+
+class OwnWindow {
+public:
+    explicit OwnWindow(const wchar_t* className) {
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = DefWindowProcW;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = className;
+        RegisterClassW(&wc);
+        m_hwnd = CreateWindowExW(0, className, L"layout tick", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50,
+                                 50, 200, 100, nullptr, nullptr, wc.hInstance, nullptr);
+    }
+    ~OwnWindow() {
+        if (m_hwnd) DestroyWindow(m_hwnd);
+    }
+    OwnWindow(const OwnWindow&) = delete;
+    OwnWindow& operator=(const OwnWindow&) = delete;
+    HWND Get() const { return m_hwnd; }
+
+private:
+    HWND m_hwnd = nullptr;
+};
+
+constexpr LayoutKey kEnglish = 0x0409, kRussian = 0x0419;
+
+class LayoutTick : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_consoleLayoutName.clear();
+        g_consoleAttaches = true;
+        ASSERT_TRUE(ordinary.Get());
+        ASSERT_TRUE(console.Get());
+        dlg = std::make_unique<ProbeMainDlg>();
+        ASSERT_NE(dlg->Create(nullptr, 0), nullptr);
+        // Only the ticks the test sends run.
+        KillTimer(dlg->Hwnd(), 0);
+        dlg->m_pfnAttachConsole = FakeAttachConsole;
+        dlg->m_pfnFreeConsole = FakeFreeConsole;
+        dlg->m_pfnGetConsoleKeyboardLayoutNameW = FakeConsoleLayoutName;
+        dlg->m_bViewTrayLang = 1;
+        dlg->m_bViewFlag = FALSE;
+        own = LOWORD(reinterpret_cast<UINT_PTR>(GetKeyboardLayout(0)));
+        for (LayoutKey key : {kEnglish, kRussian, own}) {
+            if (dlg->m_mapTextIconsSmall.contains(key)) dlg->m_mapTextIconsSmall.erase(key);
+            dlg->m_mapTextIconsSmall.emplace(
+                key, MapIcon::Owned(SolidIcon(16, Pixel{0, 0, static_cast<BYTE>(key), 255})));
+        }
+    }
+    void TearDown() override {
+        if (dlg && dlg->Hwnd()) DestroyWindow(dlg->Hwnd());
+        dlg.reset();
+    }
+
+    bool BringToFront(HWND window) {
+        SetForegroundWindow(window);
+        return WaitFor([&] { return GetForegroundWindow() == window; });
+    }
+
+    // One tick with `window` in front; the language whose icon the refresh painted, or 0 when
+    // there was no refresh.
+    LayoutKey Tick(HWND window, UINT_PTR timerId) {
+        if (!BringToFront(window)) {
+            ADD_FAILURE() << "the window did not come to the front";
+            return 0;
+        }
+        dlg->m_hIcon = nullptr;
+        SendMessageW(dlg->Hwnd(), WM_TIMER, timerId, 0);
+        for (const auto& [key, icon] : dlg->m_mapTextIconsSmall)
+            if (dlg->m_hIcon && icon.get() == dlg->m_hIcon) return key;
+        return 0;
+    }
+
+    ScratchKey vendor{std::wstring(L"Software\\") + kVendorKeyName};
+    ScratchKey product{std::wstring(L"Software\\") + kVendorKeyName + L"\\" + kProductName};
+    RunValueGuard runValue;
+    OwnWindow ordinary{L"OrvaneTickOrdinaryWindow"};
+    OwnWindow console{L"ConsoleWindowClass"};
+    std::unique_ptr<ProbeMainDlg> dlg;
+    LayoutKey own = 0;
+};
+
+TEST_F(LayoutTick, RepaintsOncePerLayoutChangeAndRemembersNoLayout) {
+    // This thread's layout is a full handle: the keyboard in the high word, the language in the
+    // low one; a console gives the bare language id.
+    const UINT_PTR ownLayout = reinterpret_cast<UINT_PTR>(GetKeyboardLayout(0));
+    ASSERT_NE(ownLayout, static_cast<UINT_PTR>(own)) << "this thread's layout has no keyboard part";
+    wchar_t ownName[KL_NAMELENGTH];
+    swprintf(ownName, KL_NAMELENGTH, L"%08X", own);
+
+    struct Step {
+        const char* what;
+        bool inConsole;
+        bool attaches;
+        std::wstring name;
+        LayoutKey repainted;  // 0: no refresh
+    };
+    const Step steps[] = {
+        {"first tick, ordinary window", false, true, L"", own},
+        {"same window again", false, true, L"", 0},
+        {"console, same language as a bare id", true, true, ownName, own},
+        {"same console layout", true, true, ownName, 0},
+        {"console switched to Russian", true, true, L"00000419", kRussian},
+        {"Russian again", true, true, L"00000419", 0},
+        {"console switched to English", true, true, L"00000409", kEnglish},
+        {"attach fails: no layout, nothing painted", true, false, L"00000409", 0},
+        {"English back after no layout", true, true, L"00000409", kEnglish},
+        {"name that is not a number: no layout", true, true, L"zz", 0},
+        {"no layout again", true, false, L"", 0},
+        {"Russian after no layout", true, true, L"00000419", kRussian},
+        {"ordinary window: full handle", false, true, L"", own},
+        {"back to the console's Russian", true, true, L"00000419", kRussian},
+    };
+    UINT_PTR timerId = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        g_consoleAttaches = step.attaches;
+        g_consoleLayoutName = step.name;
+        // Any timer id runs a tick.
+        EXPECT_EQ(Tick(step.inConsole ? console.Get() : ordinary.Get(), timerId), step.repainted);
+        timerId = timerId * 7 + 3;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,327 @@
+// How fast the real program follows a caret and what it costs while nothing happens, printed as
+// figures (never asserted): the time from a fixture's caret command until the indicator window
+// stands at its new place, and the program's CPU time over an idle minute with an ordinary window
+// and with a console window in front.
+//
+// tracking_bench.exe [MOVES [IDLE_SECONDS]]; runs inside tools/e2e-desktop (`make bench`).
+//
+// CPU time comes from Linux, where every Wine process is a process of its own: under Wine,
+// GetProcessTimes of another process stays at or near 0. Its figure is printed beside, for
+// comparison.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "framework/unique_handle.h"
+#include "tests/e2e/e2e_environment.h"
+#include "tests/e2e/e2e_windows.h"
+#include "tests/fixtures/fixture_protocol.h"
+#include "tests/support/host_path.h"
+#include "tests/win/win_test_support.h"
+
+namespace {
+
+using e2e::kDeadlineMs;
+using e2e::WaitForHiddenDialog;
+using e2e::WaitForWindow;
+using e2e::WaitUntil;
+
+constexpr UINT kQuit = 57665;
+constexpr wchar_t kIndicatorClass[] = L"OrvaneIndicator";
+constexpr wchar_t kStoreKey[] = L"Software\\Orvane Project\\Orvane";
+constexpr long kClockTicksPerSecond = 100;  // USER_HZ of /proc on Linux
+constexpr DWORD kMoveDeadlineMs = 2000;
+
+// A process this bench started, ended by its own handle when the bench is done with it.
+class Process {
+public:
+    static std::optional<Process> Start(const std::wstring& exe, const std::wstring& arguments,
+                                        DWORD flags) {
+        std::wstring commandLine = L"\"" + exe + L"\" " + arguments;
+        STARTUPINFOW startup{};
+        startup.cb = sizeof(startup);
+        PROCESS_INFORMATION info{};
+        if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, flags,
+                            nullptr, nullptr, &startup, &info))
+            return std::nullopt;
+        UniqueKernelHandle thread(info.hThread);
+        return Process(UniqueKernelHandle(info.hProcess), info.dwProcessId);
+    }
+    Process(Process&&) noexcept = default;
+    ~Process() {
+        if (!m_process || WaitForSingleObject(m_process.get(), 0) == WAIT_OBJECT_0) return;
+        TerminateProcess(m_process.get(), 1);
+        WaitForSingleObject(m_process.get(), kDeadlineMs);
+    }
+    DWORD Id() const { return m_id; }
+    HANDLE Handle() const { return m_process.get(); }
+    bool WaitForExit(DWORD timeoutMs) const {
+        return WaitForSingleObject(m_process.get(), timeoutMs) == WAIT_OBJECT_0;
+    }
+
+private:
+    Process(UniqueKernelHandle process, DWORD id) : m_process(std::move(process)), m_id(id) {}
+    UniqueKernelHandle m_process;
+    DWORD m_id = 0;
+};
+
+double Now() {
+    static const double frequency = [] {
+        LARGE_INTEGER f{};
+        QueryPerformanceFrequency(&f);
+        return static_cast<double>(f.QuadPart);
+    }();
+    LARGE_INTEGER t{};
+    QueryPerformanceCounter(&t);
+    return static_cast<double>(t.QuadPart) * 1000.0 / frequency;  // milliseconds
+}
+
+// The value below which `share` of the sorted samples lie (nearest rank).
+double Percentile(const std::vector<double>& sorted, double share) {
+    if (sorted.empty()) return 0;
+    const size_t rank = static_cast<size_t>(share * static_cast<double>(sorted.size()) + 0.999999);
+    return sorted[std::clamp<size_t>(rank, 1, sorted.size()) - 1];
+}
+
+// ---- /proc, read through drive Z: ----
+
+// /proc files report a size of 0: read until the end.
+std::optional<std::string> ReadHostFile(const std::string& unixPath) {
+    UniqueFile file(CreateFileW(testing_support::HostPath(unixPath).c_str(), GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                                nullptr));
+    if (!file) return std::nullopt;
+    std::string text;
+    char buffer[4096];
+    DWORD read = 0;
+    while (ReadFile(file.get(), buffer, sizeof(buffer), &read, nullptr) && read > 0)
+        text.append(buffer, read);
+    return text;
+}
+
+// The fields of /proc/PID/stat after the command name, which is in parentheses and may hold
+// spaces: field 0 here is the state (field 3 of proc(5)).
+struct ProcStat {
+    std::string name;
+    long pid = 0;
+    unsigned long long cpuTicks = 0;  // utime + stime
+};
+
+std::optional<ProcStat> ReadProcStat(const std::string& pid) {
+    const auto text = ReadHostFile("/proc/" + pid + "/stat");
+    if (!text) return std::nullopt;
+    const size_t open = text->find('('), close = text->rfind(')');
+    if (open == std::string::npos || close == std::string::npos || close < open)
+        return std::nullopt;
+    ProcStat stat;
+    stat.pid = std::atol(text->c_str());
+    stat.name = text->substr(open + 1, close - open - 1);
+    std::istringstream rest(text->substr(close + 1));
+    std::vector<std::string> fields;
+    for (std::string field; rest >> field;) fields.push_back(field);
+    if (fields.size() < 13) return std::nullopt;
+    stat.cpuTicks = std::strtoull(fields[11].c_str(), nullptr, 10) +
+                    std::strtoull(fields[12].c_str(), nullptr, 10);
+    return stat;
+}
+
+// The value of one variable in a /proc/PID/environ text (NUL-separated); empty when missing.
+std::string EnvironValue(const std::string& variables, const std::string& name) {
+    const std::string key = name + "=";
+    for (size_t at = 0; at < variables.size();) {
+        const size_t end = std::min(variables.find('\0', at), variables.size());
+        if (variables.compare(at, key.size(), key) == 0)
+            return variables.substr(at + key.size(), end - at - key.size());
+        at = end + 1;
+    }
+    return {};
+}
+
+// The Linux process of a program running in this process's Wine prefix, by its command line.
+// Wine hands its processes to init, so they are nobody's children; other copies of the program
+// may run for other prefixes on the same machine.
+std::optional<long> HostPidInOurPrefix(const std::string& exeName) {
+    const auto selfEnviron = ReadHostFile("/proc/self/environ");
+    const std::string prefix = selfEnviron ? EnvironValue(*selfEnviron, "WINEPREFIX") : "";
+    if (prefix.empty()) return std::nullopt;
+    WIN32_FIND_DATAW entry{};
+    HANDLE find = FindFirstFileW(testing_support::HostPath("/proc/*").c_str(), &entry);
+    if (find == INVALID_HANDLE_VALUE) return std::nullopt;
+    std::optional<long> found;
+    do {
+        const std::wstring name = entry.cFileName;
+        if (name.empty() || name.find_first_not_of(L"0123456789") != std::wstring::npos) continue;
+        const std::string pid(name.begin(), name.end());
+        const auto commandLine = ReadHostFile("/proc/" + pid + "/cmdline");
+        if (!commandLine || commandLine->find(exeName) == std::string::npos) continue;
+        const auto theirs = ReadHostFile("/proc/" + pid + "/environ");
+        if (theirs && EnvironValue(*theirs, "WINEPREFIX") == prefix) found = std::atol(pid.c_str());
+    } while (!found && FindNextFileW(find, &entry));
+    FindClose(find);
+    return found;
+}
+
+ULONGLONG ProcessTimes100ns(HANDLE process) {
+    FILETIME created{}, exited{}, kernel{}, user{};
+    if (!GetProcessTimes(process, &created, &exited, &kernel, &user)) return 0;
+    auto value = [](const FILETIME& t) {
+        return (static_cast<ULONGLONG>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+    };
+    return value(kernel) + value(user);
+}
+
+double CpuMs(const std::optional<ProcStat>& before, const std::optional<ProcStat>& after) {
+    if (!before || !after) return -1;
+    return static_cast<double>(after->cpuTicks - before->cpuTicks) * 1000.0 / kClockTicksPerSecond;
+}
+
+// `server`: the prefix's wineserver, which does the window and queue work of every process on
+// the desktop, this program's included.
+void MeasureIdle(const char* what, const Process& program, long hostPid,
+                 std::optional<long> server, int seconds) {
+    auto read = [](std::optional<long> pid) {
+        return pid ? ReadProcStat(std::to_string(*pid)) : std::nullopt;
+    };
+    const auto before = read(hostPid), serverBefore = read(server);
+    const ULONGLONG timesBefore = ProcessTimes100ns(program.Handle());
+    const double start = Now();
+    Sleep(static_cast<DWORD>(seconds) * 1000);
+    const double elapsedMs = Now() - start;
+    const auto after = read(hostPid), serverAfter = read(server);
+    const ULONGLONG timesAfter = ProcessTimes100ns(program.Handle());
+    const double cpuMs = CpuMs(before, after);
+    if (cpuMs < 0) {
+        std::printf("idle, %s: cannot read /proc/%ld/stat\n", what, hostPid);
+        return;
+    }
+    const double timesMs = static_cast<double>(timesAfter - timesBefore) / 10000.0;
+    std::printf("idle %.1f s, %s: Orvane used %.0f ms of CPU = %.3f %% of one core (Linux /proc, "
+                "10 ms ticks); GetProcessTimes says %.1f ms = %.3f %%",
+                elapsedMs / 1000.0, what, cpuMs, 100.0 * cpuMs / elapsedMs, timesMs,
+                100.0 * timesMs / elapsedMs);
+    const double serverMs = CpuMs(serverBefore, serverAfter);
+    if (serverMs >= 0)
+        std::printf("; the wineserver, for the whole desktop: %.0f ms = %.3f %%", serverMs,
+                    100.0 * serverMs / elapsedMs);
+    std::printf("\n");
+}
+
+// ---- the caret moves ----
+
+POINT TopLeft(HWND window) {
+    RECT rc{};
+    GetWindowRect(window, &rc);
+    return {rc.left, rc.top};
+}
+
+struct MoveFigures {
+    std::vector<double> ms;
+    int missed = 0;
+};
+
+// Moves the caret of the fixture's top-level window `moves` times, each to another place, and
+// times each from the command until the indicator (position 2: right, below) is seen there.
+MoveFigures MoveCaret(HWND window, HWND indicator, int moves) {
+    MoveFigures figures;
+    constexpr int kWidth = 1, kHeight = 16;
+    POINT last{-1, -1};
+    for (int i = 0; i < moves; ++i) {
+        // A walk over the client area that never stays in place.
+        POINT at{10 + (i * 37) % 300, 10 + (i * 23) % 100};
+        if (at.x == last.x && at.y == last.y) at.x += 5;
+        last = at;
+        POINT screen = at;
+        ClientToScreen(window, &screen);
+        const POINT expected{screen.x + kWidth, screen.y + kHeight};
+
+        const double start = Now();
+        SendMessageW(window, fixture::kCaretShow, fixture::CaretShowWParam(at.x, at.y),
+                     fixture::CaretShowLParam(kWidth, kHeight, false));
+        bool seen = false;
+        double end = start;
+        while (!seen && (end = Now()) - start < kMoveDeadlineMs) {
+            const POINT pos = TopLeft(indicator);
+            seen = pos.x == expected.x && pos.y == expected.y && e2e::IsShown(indicator);
+            if (!seen) Sleep(1);
+        }
+        if (seen) figures.ms.push_back(end - start);
+        else ++figures.missed;
+    }
+    std::sort(figures.ms.begin(), figures.ms.end());
+    return figures;
+}
+
+std::wstring FixturePath(const char* path) { return testing_support::HostPath(path); }
+
+int Run(int moves, int idleSeconds) {
+    if (!e2e::OnTestDesktop()) {
+        std::printf("tracking_bench: needs the Wine desktop of tools/e2e-desktop\n");
+        return 2;
+    }
+    testing_support::ScratchKey store(kStoreKey);
+    store.SetString(L"m_eIconPosition", L"2");
+    store.SetString(L"m_bViewLarge", L"FALSE");
+    store.SetString(L"First", L"FALSE");  // no Run entry: the bench leaves the prefix as it was
+
+    // Detached, as Windows starts a GUI program: one that shares the bench's console cannot
+    // attach to the console fixture's.
+    auto program = Process::Start(e2e::ProgramPath(), L"", DETACHED_PROCESS);
+    if (!program) return std::printf("tracking_bench: cannot start Orvane.exe\n"), 1;
+    HWND dialog = WaitForHiddenDialog(program->Id());
+    HWND indicator = WaitForWindow(kIndicatorClass, program->Id());
+    if (!dialog || !indicator) return std::printf("tracking_bench: Orvane did not start\n"), 1;
+    const auto hostPid = HostPidInOurPrefix("Orvane.exe");
+    const auto server = HostPidInOurPrefix("wineserver");
+
+    auto caretWindow = Process::Start(FixturePath(ORVANE_E2E_FIXTURE_CARET_WINDOW), L"300 200", 0);
+    HWND window =
+        caretWindow ? WaitForWindow(fixture::kCaretWindowClass, caretWindow->Id()) : nullptr;
+    if (!window || !WaitUntil([&] { return GetForegroundWindow() == window; }))
+        return std::printf("tracking_bench: the caret window did not come to the front\n"), 1;
+
+    // The first event pays for loading the accessibility proxy: not a figure of the program.
+    MoveCaret(window, indicator, 3);
+    const MoveFigures figures = MoveCaret(window, indicator, moves);
+    std::printf("caret command to indicator at its new place, %zu of %d moves (polled every "
+                "~1 ms): median %.1f ms, 99th percentile %.1f ms, max %.1f ms; %d not seen "
+                "within %lu ms\n",
+                figures.ms.size(), moves, Percentile(figures.ms, 0.5), Percentile(figures.ms, 0.99),
+                figures.ms.empty() ? 0.0 : figures.ms.back(), figures.missed, kMoveDeadlineMs);
+    std::fflush(stdout);
+
+    if (!hostPid) {
+        std::printf("tracking_bench: Orvane's Linux process not found in /proc\n");
+    } else if (idleSeconds > 0) {
+        MeasureIdle("caret window in front", *program, *hostPid, server, idleSeconds);
+        std::fflush(stdout);
+        auto console = Process::Start(FixturePath(ORVANE_E2E_FIXTURE_CONSOLE_WINDOW),
+                                      L"100 80 645 300 80 25", CREATE_NEW_CONSOLE);
+        HWND consoleWindow =
+            console ? WaitForWindow(fixture::kConsoleWindowClass, console->Id()) : nullptr;
+        if (consoleWindow && WaitUntil([&] { return GetForegroundWindow() == consoleWindow; }) &&
+            SendMessageW(consoleWindow, fixture::kConsoleSetCursor, 10, 5) == 1 &&
+            WaitUntil([&] { return e2e::IsShown(indicator); })) {
+            MeasureIdle("console window in front", *program, *hostPid, server, idleSeconds);
+        } else {
+            std::printf("tracking_bench: the console window did not come to the front\n");
+        }
+    }
+
+    PostMessageW(dialog, WM_COMMAND, kQuit, 0);
+    program->WaitForExit(kDeadlineMs);
+    return 0;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    const int moves = argc > 1 ? _wtoi(argv[1]) : 300;
+    const int idleSeconds = argc > 2 ? _wtoi(argv[2]) : 60;
+    return Run(moves, idleSeconds);
+}
