@@ -30,6 +30,7 @@ constexpr UINT kQuit = 57665;
 constexpr UINT kSettings = 32785;
 constexpr UINT kTrayIconId = 1;
 constexpr wchar_t kIndicatorClass[] = L"OrvaneIndicator";
+constexpr int kPositionCaretId = 1026;
 constexpr wchar_t kStoreKey[] = L"Software\\Orvane Project\\Orvane";
 constexpr wchar_t kSampleText[] = L"Hello, world! \x041F\x0440\x0438\x0432\x0435\x0442";
 // Layered windows are blended against black without a compositor: the pictures show the
@@ -225,7 +226,26 @@ public:
             std::printf("%ls: skipped, the program shows no settings dialog\n", name);
             return true;
         }
+        // The picture shows the preview beside the position caret, and both sample carets
+        // drawn (they blink together).
+        HWND caret = GetDlgItem(settings, kPositionCaretId);
+        const bool ready = WaitUntil([&] {
+            for (HWND w : e2e::TopLevelWindows(kIndicatorClass, m_program->Id()))
+                if (GetWindow(w, GW_OWNER) == settings && IsShown(w))
+                    return caret && IsWindowVisible(caret);
+            return false;
+        });
+        if (!ready) std::printf("%ls: no preview or caret to be seen\n", name);
         Settle();
+        // Windows keeps an owned window above its owner. Wine's virtual desktop draws the dialog
+        // over its preview whenever the dialog repaints (the carets blink): the preview is
+        // raised again between two blinks, once the carets have just been drawn.
+        WaitUntil([&] { return caret && !IsWindowVisible(caret); }, 3000);
+        WaitUntil([&] { return caret && IsWindowVisible(caret); }, 3000);
+        for (HWND w : e2e::TopLevelWindows(kIndicatorClass, m_program->Id()))
+            if (GetWindow(w, GW_OWNER) == settings)
+                SetWindowPos(w, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        Sleep(150);  // the raise reaches the screen
         const bool taken = Shot(name, WindowRect(settings));
         PostMessageW(settings, WM_COMMAND, IDCANCEL, 0);
         WaitUntil([&] { return !IsWindow(settings) || !IsShown(settings); });
@@ -256,8 +276,12 @@ int Run(const std::wstring& outDir) {
     const std::pair<const wchar_t*, std::wstring> below{L"m_eIconPosition", L"2"};
     bool ok = true;
     const std::pair<const wchar_t*, std::wstring> text{L"m_bViewFlag", L"FALSE"};
+    // White letters on opaque blue (a signed 32-bit value as stored), so that the text view does
+    // not read as part of the text.
+    const std::pair<const wchar_t*, std::wstring> white{L"m_crIconAcronym", L"16777215"};
+    const std::pair<const wchar_t*, std::wstring> blue{L"m_crBKIconAcronym", L"-3646946"};
     const std::pair<const wchar_t*, std::wstring> flag{L"m_bViewFlag", L"TRUE"};
-    ok &= scene("text view", scenes.StartProgram({english, large, below, text}) &&
+    ok &= scene("text view", scenes.StartProgram({english, large, below, text, white, blue}) &&
                                  scenes.IndicatorScene(L"indicator-text"));
     scenes.QuitProgram();
     ok &= scene("flag view", scenes.StartProgram({english, large, below, flag}) &&
