@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "tests/e2e/e2e_environment.h"
+#include "tests/e2e/e2e_program_scenario.h"
 #include "tests/e2e/e2e_registry.h"
 #include "tests/e2e/e2e_windows.h"
 #include "tests/win/win_test_support.h"
@@ -15,37 +16,16 @@
 namespace e2e {
 namespace {
 
-constexpr UINT kQuit = 57665;
 constexpr UINT kSetUiLanguage = 0x0C01;
-constexpr wchar_t kIndicatorClass[] = L"OrvaneIndicator";
-constexpr wchar_t kStoreKey[] = L"Software\\Orvane Project\\Orvane";
-constexpr wchar_t kSingleInstanceMutex[] = L"Local\\{9FAF9D80-453E-4b98-A67B-1FD6776755EE}";
 constexpr LONG_PTR kIndicatorExStyle =
     WS_EX_NOACTIVATE | WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TRANSPARENT | WS_EX_TOPMOST;
 
-class IndicatorTest : public ::testing::Test {
+class IndicatorTest : public ProgramScenario {
 protected:
-    void SetUp() override {
-        E2E_REQUIRE_DESKTOP();
-        ASSERT_NE(GetFileAttributesW(ProgramPath().c_str()), INVALID_FILE_ATTRIBUTES);
-        UniqueKernelHandle running(OpenMutexW(SYNCHRONIZE, FALSE, kSingleInstanceMutex));
-        ASSERT_FALSE(running) << "a copy of the program is still running on the test desktop";
-        ASSERT_TRUE(EnsureKey(kRunKey));
-        DeleteValue(kRunKey, L"Orvane");
-        m_store.emplace(kStoreKey);
-    }
-    void TearDown() override {
-        if (m_program) m_program->Terminate();
-        if (OnTestDesktop()) DeleteValue(kRunKey, L"Orvane");
-    }
-
     // The program's only indicator window other than `exclude`, waiting for it.
     HWND WaitForIndicator(HWND exclude = nullptr) {
         return WaitForWindow(kIndicatorClass, m_program->Id(), exclude);
     }
-
-    std::optional<testing_support::ScratchKey> m_store;
-    std::optional<ChildProcess> m_program;
 };
 
 void ExpectOutOfTheUsersWay(HWND indicator) {

@@ -12,6 +12,7 @@
 #include "framework/unique_handle.h"
 #include "tests/e2e/e2e_environment.h"
 #include "tests/e2e/e2e_fake_shell.h"
+#include "tests/e2e/e2e_program_scenario.h"
 #include "tests/e2e/e2e_registry.h"
 #include "tests/e2e/e2e_windows.h"
 #include "tests/win/win_test_support.h"
@@ -19,11 +20,8 @@
 namespace e2e {
 namespace {
 
-constexpr UINT kQuit = 57665;
 constexpr UINT kSettings = 32785;
 constexpr UINT kSetUiLanguage = 0x0C01;
-constexpr wchar_t kSingleInstanceMutex[] = L"Local\\{9FAF9D80-453E-4b98-A67B-1FD6776755EE}";
-constexpr wchar_t kStoreKey[] = L"Software\\Orvane Project\\Orvane";
 constexpr wchar_t kEnglishTip[] = L"Orvane - keyboard layout indicator";
 constexpr wchar_t kRussianTip[] = L"Orvane - индикатор клавиатурной раскладки";
 
@@ -44,31 +42,19 @@ const std::map<std::wstring, std::wstring> kFirstRunStore{
     {L"m_wLanguageID", L"9"},
 };
 
-class ProgramTest : public ::testing::Test {
+class ProgramTest : public ProgramScenario {
 protected:
     void SetUp() override {
-        E2E_REQUIRE_DESKTOP();
-        ASSERT_NE(GetFileAttributesW(ProgramPath().c_str()), INVALID_FILE_ATTRIBUTES)
-            << "missing " << testing::PrintToString(ProgramPath());
+        ProgramScenario::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         // An INI file beside the program would take the registry's place as the store.
         std::wstring ini = ProgramPath();
         ini.replace(ini.size() - 3, 3, L"ini");
         ASSERT_EQ(GetFileAttributesW(ini.c_str()), INVALID_FILE_ATTRIBUTES)
             << "remove " << testing::PrintToString(ini);
-        // A copy left behind by a crashed test would make every start here a refused second copy.
-        UniqueKernelHandle running(OpenMutexW(SYNCHRONIZE, FALSE, kSingleInstanceMutex));
-        ASSERT_FALSE(running) << "a copy of the program is still running on the test desktop";
-        ASSERT_TRUE(EnsureKey(kRunKey));
-        DeleteValue(kRunKey, L"Orvane");
-        m_store.emplace(kStoreKey);
         auto probe = Probe::Install(ProbeDllPath());
         ASSERT_TRUE(probe) << "cannot install the probe hook";
         m_probe.emplace(std::move(*probe));
-    }
-
-    void TearDown() override {
-        if (m_program) m_program->Terminate();
-        if (OnTestDesktop()) DeleteValue(kRunKey, L"Orvane");
     }
 
     // Starts the program and waits for its hidden main dialog.
@@ -118,9 +104,7 @@ protected:
         return WaitUntil([&] { return !IsWindow(m_menu) || !IsShown(m_menu); });
     }
 
-    std::optional<testing_support::ScratchKey> m_store;
     std::optional<Probe> m_probe;
-    std::optional<ChildProcess> m_program;
     HWND m_menu = nullptr;
 };
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "tests/e2e/e2e_environment.h"
+#include "tests/e2e/e2e_program_scenario.h"
 #include "tests/e2e/e2e_registry.h"
 #include "tests/e2e/e2e_windows.h"
 #include "tests/fixtures/fixture_protocol.h"
@@ -19,10 +20,6 @@
 namespace e2e {
 namespace {
 
-constexpr UINT kQuit = 57665;
-constexpr wchar_t kIndicatorClass[] = L"OrvaneIndicator";
-constexpr wchar_t kStoreKey[] = L"Software\\Orvane Project\\Orvane";
-constexpr wchar_t kSingleInstanceMutex[] = L"Local\\{9FAF9D80-453E-4b98-A67B-1FD6776755EE}";
 
 std::wstring CaretWindowPath() { return testing_support::HostPath(ORVANE_E2E_FIXTURE_CARET_WINDOW); }
 
@@ -57,24 +54,18 @@ bool ShownAt(HWND indicator, POINT at) {
     return IsShown(indicator) && pos.x == at.x && pos.y == at.y;
 }
 
-class TrackingTest : public ::testing::Test {
+class TrackingTest : public ProgramScenario {
 protected:
     void SetUp() override {
-        E2E_REQUIRE_DESKTOP();
-        ASSERT_NE(GetFileAttributesW(ProgramPath().c_str()), INVALID_FILE_ATTRIBUTES);
+        ProgramScenario::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         ASSERT_NE(GetFileAttributesW(CaretWindowPath().c_str()), INVALID_FILE_ATTRIBUTES);
-        UniqueKernelHandle running(OpenMutexW(SYNCHRONIZE, FALSE, kSingleInstanceMutex));
-        ASSERT_FALSE(running) << "a copy of the program is still running on the test desktop";
-        ASSERT_TRUE(EnsureKey(kRunKey));
-        DeleteValue(kRunKey, L"Orvane");
-        m_store.emplace(kStoreKey);
         m_foregroundBefore = GetForegroundWindow();
     }
     void TearDown() override {
         for (auto& fixture : m_fixtures)
             if (fixture) fixture->Terminate();
-        if (m_program) m_program->Terminate();
-        if (OnTestDesktop()) DeleteValue(kRunKey, L"Orvane");
+        ProgramScenario::TearDown();
         // With the fixtures gone nothing would be in front, and without a window manager Wine
         // then activates the next window that shows, even one that must not take activation.
         if (m_foregroundBefore && IsWindow(m_foregroundBefore)) SetForegroundWindow(m_foregroundBefore);
@@ -119,8 +110,6 @@ protected:
         return {pos.x, pos.y, pos.x + width, pos.y + height};
     }
 
-    std::optional<testing_support::ScratchKey> m_store;
-    std::optional<ChildProcess> m_program;
     std::optional<ChildProcess> m_fixtures[2];
     HWND m_dialog = nullptr;
     HWND m_indicator = nullptr;

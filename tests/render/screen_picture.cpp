@@ -22,18 +22,17 @@ BITMAPINFO TopDown32(int width, int height) {
 
 }  // namespace
 
-Picture ReadScreen(const RECT& rc) {
+Picture ReadDc(HDC source, const RECT& rc) {
     Picture picture;
     const int width = rc.right - rc.left, height = rc.bottom - rc.top;
-    HDC screen = GetDC(nullptr);
-    if (!screen) return picture;
-    UniqueHdc dc(CreateCompatibleDC(screen));
+    if (!source || width <= 0 || height <= 0) return picture;
+    UniqueHdc dc(CreateCompatibleDC(source));
     BITMAPINFO bi = TopDown32(width, height);
     void* bits = nullptr;
-    UniqueHbitmap bitmap(CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
+    UniqueHbitmap bitmap(CreateDIBSection(source, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (dc && bitmap && bits) {
         ScopedSelect select(dc.get(), bitmap.get());
-        if (BitBlt(dc.get(), 0, 0, width, height, screen, rc.left, rc.top, SRCCOPY)) {
+        if (BitBlt(dc.get(), 0, 0, width, height, source, rc.left, rc.top, SRCCOPY)) {
             GdiFlush();
             const auto* first = static_cast<const Pixel*>(bits);
             picture.width = width;
@@ -42,7 +41,13 @@ Picture ReadScreen(const RECT& rc) {
             picture.pixels.assign(first, first + size_t(width) * height);
         }
     }
-    ReleaseDC(nullptr, screen);
+    return picture;
+}
+
+Picture ReadScreen(const RECT& rc) {
+    HDC screen = GetDC(nullptr);
+    Picture picture = ReadDc(screen, rc);
+    if (screen) ReleaseDC(nullptr, screen);
     return picture;
 }
 

@@ -11,6 +11,8 @@ namespace testing_support {
 
 // The pixels the screen shows in `rc` (their alpha bytes mean nothing); empty without a screen.
 Picture ReadScreen(const RECT& rc);
+// The same from any device context, `rc` in its coordinates.
+Picture ReadDc(HDC source, const RECT& rc);
 
 // A new `size` by `size` icon of one colour with its alpha.
 HICON SolidIcon(int size, Pixel colour);

@@ -1,0 +1,27 @@
+#include "tests/e2e/e2e_program_scenario.h"
+
+#include "framework/unique_handle.h"
+#include "tests/e2e/e2e_environment.h"
+#include "tests/e2e/e2e_registry.h"
+
+namespace e2e {
+
+void ProgramScenario::SetUp() {
+    E2E_REQUIRE_DESKTOP();
+    ASSERT_NE(GetFileAttributesW(ProgramPath().c_str()), INVALID_FILE_ATTRIBUTES)
+        << "missing " << testing::PrintToString(ProgramPath());
+    // A copy left behind by a crashed test would make every start here a refused second copy.
+    UniqueKernelHandle running(OpenMutexW(SYNCHRONIZE, FALSE, kSingleInstanceMutex));
+    ASSERT_FALSE(running) << "a copy of the program is still running on the test desktop";
+    ASSERT_TRUE(EnsureKey(kRunKey));
+    DeleteValue(kRunKey, L"Orvane");
+    m_store.emplace(kStoreKey);
+}
+
+void ProgramScenario::TearDown() {
+    // Ending the program ends a colour dialog or message box it shows with it.
+    if (m_program) m_program->Terminate();
+    if (OnTestDesktop()) DeleteValue(kRunKey, L"Orvane");
+}
+
+}  // namespace e2e

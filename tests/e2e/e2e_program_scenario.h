@@ -1,0 +1,32 @@
+#pragma once
+// The start of every scenario with the real program: no copy of it running on the test desktop,
+// no start-with-Windows entry of ours, and an empty store key (removed again afterwards). The
+// program a test starts in m_program is ended when the test is over.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "tests/e2e/e2e_process.h"
+#include "tests/win/win_test_support.h"
+
+namespace e2e {
+
+inline constexpr wchar_t kStoreKey[] = L"Software\\Orvane Project\\Orvane";
+inline constexpr wchar_t kSingleInstanceMutex[] = L"Local\\{9FAF9D80-453E-4b98-A67B-1FD6776755EE}";
+inline constexpr wchar_t kIndicatorClass[] = L"OrvaneIndicator";
+inline constexpr UINT kQuit = 57665;
+
+class ProgramScenario : public ::testing::Test {
+protected:
+    // A derived SetUp calls this first and returns when it skipped or failed
+    // (IsSkipped() || HasFatalFailure()).
+    void SetUp() override;
+    void TearDown() override;
+
+    std::optional<testing_support::ScratchKey> m_store;
+    std::optional<ChildProcess> m_program;
+};
+
+}  // namespace e2e

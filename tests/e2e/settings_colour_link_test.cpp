@@ -1,0 +1,321 @@
+// The colour buttons and the links of the real program's settings dialog: the system colour
+// dialog driven through its own fields, what the preview, the tray icon and the indicator show
+// afterwards, and links whose targets nothing on the machine can open.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "res/resource.h"
+#include "tests/e2e/e2e_color_dialog.h"
+#include "tests/e2e/e2e_dialog.h"
+#include "tests/e2e/e2e_environment.h"
+#include "tests/e2e/e2e_registry.h"
+#include "tests/e2e/e2e_windows.h"
+#include "tests/e2e/settings_dialog_fixture.h"
+#include "tests/fixtures/fixture_protocol.h"
+#include "tests/support/host_path.h"
+#include "tests/win/win_test_support.h"
+
+namespace e2e {
+namespace {
+
+// Every dialog window on the desktop, whatever its process.
+std::vector<HWND> SortedDialogs() {
+    auto dialogs = TopLevelWindows(L"#32770");
+    std::sort(dialogs.begin(), dialogs.end());
+    return dialogs;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Colours
+
+constexpr COLORREF kCrimson = RGB(200, 30, 40);
+constexpr COLORREF kSky = RGB(30, 140, 220);
+constexpr COLORREF kLime = RGB(40, 210, 20);
+
+TEST_F(SettingsDialogTest, PickedColoursRepaintThePreviewAndACancelledPickChangesNothing) {
+    // Opaque, large: the preview shows the icon's colours as they are.
+    ASSERT_NO_FATAL_FAILURE(Start(
+        {{L"m_bViewFlag", L"FALSE"}, {L"m_bViewLarge", L"TRUE"}, {L"m_bTransparent", L"255"}}));
+    HWND dialog = OpenSettings();
+    ASSERT_TRUE(dialog);
+    HWND preview = WaitForPreview(dialog);
+    ASSERT_TRUE(preview);
+    int seen = 0;
+    ASSERT_TRUE(PreviewShows(preview, RGB(255, 255, 255), 100, &seen)) << seen;
+
+    {
+        auto colours = ColourDialog::Open(dialog, IDC_TEXT_COLOR, m_program->Id());
+        ASSERT_TRUE(colours);
+        EXPECT_EQ(colours->Shown(), RGB(0, 0, 0));  // the working colour, preselected
+        ASSERT_TRUE(colours->Set(kCrimson));
+        ASSERT_TRUE(colours->Ok());
+    }
+    EXPECT_TRUE(PreviewShows(preview, kCrimson, 5, &seen)) << seen << " letter pixels";
+    {
+        auto colours = ColourDialog::Open(dialog, IDC_BK_COLOR, m_program->Id());
+        ASSERT_TRUE(colours);
+        EXPECT_EQ(colours->Shown(), RGB(255, 255, 255));
+        ASSERT_TRUE(colours->Set(kSky));
+        ASSERT_TRUE(colours->Ok());
+    }
+    EXPECT_TRUE(PreviewShows(preview, kSky, 100, &seen)) << seen << " background pixels";
+    EXPECT_TRUE(PreviewShows(preview, RGB(255, 255, 255), 0, &seen)) << seen << " white pixels";
+    {
+        auto colours = ColourDialog::Open(dialog, IDC_TEXT_COLOR, m_program->Id());
+        ASSERT_TRUE(colours);
+        EXPECT_EQ(colours->Shown(), kCrimson);
+        ASSERT_TRUE(colours->Set(kLime));
+        ASSERT_TRUE(colours->Cancel());
+    }
+    // A repaint would have shown the cancelled colour by now: the next posted click is handled
+    // after the cancel and repaints the preview itself.
+    ASSERT_TRUE(ClickTo(dialog, IDC_SIZE_LARGE, true));
+    ASSERT_TRUE(DrainPostedMessages(dialog, IDC_AUTORUN));
+    EXPECT_TRUE(PreviewShows(preview, kCrimson, 5, &seen)) << seen;
+    EXPECT_EQ(CountNear(PreviewPixels(preview), kLime, kTolerance), 0);
+
+    ASSERT_TRUE(Close(dialog, IDOK));
+    const Values stored = QuitAndReadStore();
+    EXPECT_EQ(stored.at(L"m_crIconAcronym"), Decimal(kCrimson));
+    EXPECT_EQ(stored.at(L"m_crBKIconAcronym"), Decimal(0xFF000000 | kSky));
+}
+
+TEST_F(SettingsDialogTest, ACustomColourAddedThroughOneButtonIsOfferedByTheOtherUntilTheEnd) {
+    ASSERT_NO_FATAL_FAILURE(Start({{L"m_bViewFlag", L"FALSE"}}));
+    HWND dialog = OpenSettings();
+    ASSERT_TRUE(dialog);
+    // Opens the background's colour dialog and waits until its custom colour cells are painted
+    // with the added colour among them, or (`offered` false) all white.
+    auto backgroundOffersLime = [&](bool offered) {
+        auto colours = ColourDialog::Open(dialog, IDC_BK_COLOR, m_program->Id());
+        if (!colours) return false;
+        int lime = 0, white = 0;
+        const bool shown = WaitUntil([&] {
+            const auto cells = colours->CustomColourPixels();
+            lime = CountNear(cells, kLime, 8);
+            white = CountNear(cells, RGB(255, 255, 255), 0);
+            return offered ? lime > 20 : lime == 0 && white > 50;
+        });
+        EXPECT_TRUE(shown) << lime << " pixels of the added colour, " << white << " white ones";
+        return colours->Cancel() && shown;
+    };
+    ASSERT_TRUE(backgroundOffersLime(false)) << "the custom colours start white";
+    {
+        auto colours = ColourDialog::Open(dialog, IDC_TEXT_COLOR, m_program->Id());
+        ASSERT_TRUE(colours);
+        ASSERT_TRUE(colours->Set(kLime));
+        ASSERT_TRUE(colours->AddToCustomColours());
+        ASSERT_TRUE(colours->Ok());
+    }
+    EXPECT_TRUE(backgroundOffersLime(true));
+    ASSERT_TRUE(Close(dialog, IDCANCEL));
+    QuitAndReadStore();
+
+    // A new process starts with white custom colours again.
+    ASSERT_NO_FATAL_FAILURE(Start({{L"m_bViewFlag", L"FALSE"}}));
+    dialog = OpenSettings();
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(backgroundOffersLime(false));
+    ASSERT_TRUE(Close(dialog, IDCANCEL));
+    QuitAndReadStore();
+}
+
+TEST_F(SettingsDialogTest, ATransparentBackgroundKeepsItsColourAndComesBackOpaque) {
+    const Values stored{{L"m_bViewFlag", L"FALSE"}, {L"m_bViewLarge", L"TRUE"},
+                        {L"m_bTransparent", L"255"}};
+    ASSERT_NO_FATAL_FAILURE(Start(stored));
+    HWND dialog = OpenSettings();
+    ASSERT_TRUE(dialog);
+    HWND preview = WaitForPreview(dialog);
+    ASSERT_TRUE(preview);
+    {
+        auto colours = ColourDialog::Open(dialog, IDC_BK_COLOR, m_program->Id());
+        ASSERT_TRUE(colours);
+        ASSERT_TRUE(colours->Set(kSky));
+        ASSERT_TRUE(colours->Ok());
+    }
+    int seen = 0;
+    EXPECT_TRUE(PreviewShows(preview, kSky, 100, &seen)) << seen;
+    ASSERT_TRUE(ClickTo(dialog, IDC_TRANSPARENT_BG, true));
+    EXPECT_TRUE(WaitUntil([&] { return !IsItemEnabled(dialog, IDC_BK_COLOR); }));
+    EXPECT_TRUE(PreviewShows(preview, kSky, 0, &seen)) << seen;
+    ASSERT_TRUE(Close(dialog, IDOK));
+    EXPECT_EQ(QuitAndReadStore().at(L"m_crBKIconAcronym"), Decimal(kSky));
+
+    // After a restart of the program the box is still checked; unchecking it shows the colour.
+    m_program.reset();
+    ASSERT_NO_FATAL_FAILURE(Start());
+    dialog = OpenSettings();
+    ASSERT_TRUE(dialog);
+    preview = WaitForPreview(dialog);
+    ASSERT_TRUE(preview);
+    EXPECT_TRUE(IsChecked(dialog, IDC_TRANSPARENT_BG));
+    EXPECT_TRUE(WaitUntil([&] { return !IsItemEnabled(dialog, IDC_BK_COLOR); }));
+    ASSERT_TRUE(ClickTo(dialog, IDC_TRANSPARENT_BG, false));
+    EXPECT_TRUE(WaitUntil([&] { return IsItemEnabled(dialog, IDC_BK_COLOR); }));
+    EXPECT_TRUE(PreviewShows(preview, kSky, 100, &seen)) << seen;
+    ASSERT_TRUE(Close(dialog, IDOK));
+    EXPECT_EQ(QuitAndReadStore().at(L"m_crBKIconAcronym"), Decimal(0xFF000000 | kSky));
+}
+
+TEST_F(SettingsDialogTest, ACancelledColourChangeLeavesTheTrayIconAndIndicatorInTheirOldColours) {
+    auto probe = Probe::Install(ProbeDllPath());
+    ASSERT_TRUE(probe);
+    // The tray icon follows the layout and shows black letters on white, as the indicator does.
+    ASSERT_NO_FATAL_FAILURE(Start({{L"m_bViewFlag", L"FALSE"}, {L"m_bTransparent", L"255"}}));
+    // Where the notification area shows the icon: its tooltip tool's rectangle.
+    RECT icon{};
+    ASSERT_TRUE(WaitUntil([&] {
+        for (HWND tooltip : TrayTooltips()) {
+            const auto tools = probe->TooltipTools(tooltip);
+            if (!tools) continue;
+            for (const auto& tool : *tools) {
+                if (IsRectEmpty(&tool.rect) || tool.text != kEnglishTip) continue;
+                icon = tool.rect;
+                MapWindowPoints(tool.owner, nullptr, reinterpret_cast<POINT*>(&icon), 2);
+                return true;
+            }
+        }
+        return false;
+    }));
+    auto trayCount = [&](COLORREF colour) { return CountNear(ScreenPixels(icon), colour, 40); };
+    ASSERT_TRUE(WaitUntil([&] { return trayCount(RGB(255, 255, 255)) > 60; }))
+        << trayCount(RGB(255, 255, 255)) << " white pixels in the tray icon";
+    EXPECT_EQ(trayCount(kCrimson), 0);
+
+    HWND dialog = OpenSettings();
+    ASSERT_TRUE(dialog);
+    {
+        auto colours = ColourDialog::Open(dialog, IDC_TEXT_COLOR, m_program->Id());
+        ASSERT_TRUE(colours);
+        ASSERT_TRUE(colours->Set(kCrimson));
+        ASSERT_TRUE(colours->Ok());
+    }
+    // The preview rebuilds the icons the tray shows.
+    EXPECT_TRUE(WaitUntil([&] { return trayCount(kCrimson) > 3; })) << trayCount(kCrimson);
+    ASSERT_TRUE(Close(dialog, IDCANCEL));
+    EXPECT_TRUE(WaitUntil([&] { return trayCount(kCrimson) == 0; })) << trayCount(kCrimson);
+    EXPECT_GT(trayCount(RGB(255, 255, 255)), 60);
+
+    // The indicator next to an editor's caret: the old colours too.
+    auto editor = ChildProcess::Start(
+        testing_support::HostPath(ORVANE_E2E_FIXTURE_CARET_WINDOW), L"300 200");
+    ASSERT_TRUE(editor);
+    HWND window = WaitForWindow(fixture::kCaretWindowClass, editor->Id());
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == window; }));
+    HWND indicator = nullptr;
+    for (HWND candidate : TopLevelWindows(kIndicatorClass, m_program->Id()))
+        if (!GetWindow(candidate, GW_OWNER)) indicator = candidate;
+    ASSERT_TRUE(indicator);
+    SendMessageW(window, fixture::kCaretShow, fixture::CaretShowWParam(40, 50),
+                 fixture::CaretShowLParam(2, 16, true));
+    int white = 0;
+    EXPECT_TRUE(WaitUntil([&] {
+        white = IsShown(indicator) ? CountNear(WindowPixels(indicator), RGB(255, 255, 255), 40) : 0;
+        return white > 60;
+    })) << white << " white pixels in the indicator";
+    EXPECT_EQ(CountNear(WindowPixels(indicator), kCrimson, 40), 0);
+    editor->Terminate();
+    EXPECT_EQ(QuitAndReadStore().at(L"m_crIconAcronym"), L"0");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Links
+
+constexpr wchar_t kMissingProgram[] = L"\"C:\\No such program\\none.exe\" \"%1\"";
+
+// The shell's "open" of a URL scheme names a program that does not exist, as on a machine
+// without a mail program or browser; undone at the end. Set for the user; where the classes root
+// shows no per-user classes (Wine's), in the classes root itself.
+class MissingOpenProgram {
+public:
+    explicit MissingOpenProgram(const std::wstring& scheme)
+        : m_command(scheme + L"\\shell\\open\\command"),
+          m_user(L"Software\\Classes\\" + scheme) {
+        SetStringValue((m_user.Path() + L"\\shell\\open\\command").c_str(), L"", kMissingProgram);
+        m_user.SetString(L"URL Protocol", L"");
+        if (Active()) return;
+        m_rootBefore = RootCommand();
+        m_rootChanged = true;
+        SetRootCommand(kMissingProgram);
+    }
+    ~MissingOpenProgram() {
+        if (!m_rootChanged) return;
+        if (m_rootBefore) SetRootCommand(*m_rootBefore);
+        else RegDeleteKeyValueW(HKEY_CLASSES_ROOT, m_command.c_str(), nullptr);
+    }
+    MissingOpenProgram(const MissingOpenProgram&) = delete;
+    MissingOpenProgram& operator=(const MissingOpenProgram&) = delete;
+
+    bool Active() const { return RootCommand() == kMissingProgram; }
+
+private:
+    std::optional<std::wstring> RootCommand() const {
+        wchar_t text[1024];
+        DWORD bytes = sizeof text;
+        if (RegGetValueW(HKEY_CLASSES_ROOT, m_command.c_str(), nullptr, RRF_RT_REG_SZ, nullptr,
+                         text, &bytes) != ERROR_SUCCESS)
+            return std::nullopt;
+        return std::wstring(text);
+    }
+    void SetRootCommand(const std::wstring& text) const {
+        RegSetKeyValueW(HKEY_CLASSES_ROOT, m_command.c_str(), nullptr, REG_SZ, text.c_str(),
+                        static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+    }
+
+    std::wstring m_command;
+    testing_support::ScratchKey m_user;
+    std::optional<std::wstring> m_rootBefore;
+    bool m_rootChanged = false;
+};
+
+TEST_F(SettingsDialogTest, ALinkThatCannotBeOpenedReportsNothingAndStaysUnvisited) {
+    // No program for either kind of target.
+    std::vector<std::unique_ptr<MissingOpenProgram>> schemes;
+    for (const wchar_t* scheme : {L"mailto", L"https", L"http"}) {
+        schemes.push_back(std::make_unique<MissingOpenProgram>(scheme));
+        ASSERT_TRUE(schemes.back()->Active()) << testing_support::Utf8(scheme);
+    }
+    ASSERT_NO_FATAL_FAILURE(Start());
+    HWND dialog = OpenSettings();
+    ASSERT_TRUE(dialog);
+    for (int link : {IDC_LINK_EMAIL, IDC_LINK_WWW}) {
+        SCOPED_TRACE(link);
+        HWND control = GetDlgItem(dialog, link);
+        ASSERT_TRUE(control);
+        const RECT rc = ScreenRect(control);
+        auto shown = [&](COLORREF colour) { return CountNear(ScreenPixels(rc), colour, 40); };
+        ASSERT_TRUE(WaitUntil([&] { return shown(RGB(0, 0, 255)) > 10; }))
+            << shown(RGB(0, 0, 255)) << " link-blue pixels";
+        const auto windowsBefore = SortedDialogs();
+
+        // A click on the start of the label's text.
+        const LPARAM at = MAKELPARAM(3, (rc.bottom - rc.top) / 2);
+        ASSERT_TRUE(PostMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, at));
+        ASSERT_TRUE(PostMessageW(control, WM_LBUTTONUP, 0, at));
+        ASSERT_TRUE(DrainPostedMessages(dialog, IDC_AUTORUN));
+
+        EXPECT_EQ(ShownDialogs(m_program->Id()), std::vector<HWND>{dialog}) << "a message box";
+        EXPECT_EQ(SortedDialogs(), windowsBefore) << "a dialog of any program";
+        // Painted again now; the screen shows it once the program has been idle in its message
+        // loop, which it has by the time it handles the second of two posted messages.
+        RedrawWindow(control, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        ASSERT_TRUE(DrainPostedMessages(dialog, IDC_AUTORUN));
+        ASSERT_TRUE(DrainPostedMessages(dialog, IDC_AUTORUN));
+        EXPECT_GT(shown(RGB(0, 0, 255)), 10);
+        EXPECT_EQ(shown(RGB(128, 0, 128)), 0) << "painted as visited";
+    }
+    ASSERT_TRUE(Close(dialog, IDCANCEL));
+    QuitAndReadStore();
+}
+
+}  // namespace
+}  // namespace e2e
