@@ -2,6 +2,26 @@
 
 namespace e2e {
 
+namespace {
+
+// Every process a test starts belongs to one job that ends them all when the test process goes:
+// a test process that dies without running its destructors (an X error ends a Wine process on
+// the spot) would otherwise leave the program running, and every later test would fail on it.
+HANDLE KillOnCloseJob() {
+    static const UniqueKernelHandle job = [] {
+        UniqueKernelHandle created(CreateJobObjectW(nullptr, nullptr));
+        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+        limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+        if (created && !SetInformationJobObject(created.get(), JobObjectExtendedLimitInformation,
+                                                &limits, sizeof limits))
+            created.reset();
+        return created;
+    }();
+    return job.get();
+}
+
+}  // namespace
+
 std::optional<ChildProcess> ChildProcess::Start(const std::wstring& exe,
                                                 const std::wstring& arguments,
                                                 const std::wstring& desktop) {
@@ -16,6 +36,7 @@ std::optional<ChildProcess> ChildProcess::Start(const std::wstring& exe,
                         nullptr, &startup, &info))
         return std::nullopt;
     UniqueKernelHandle thread(info.hThread);  // not needed: released at once
+    if (HANDLE job = KillOnCloseJob()) AssignProcessToJobObject(job, info.hProcess);
     return ChildProcess(UniqueKernelHandle(info.hProcess), info.dwProcessId);
 }
 

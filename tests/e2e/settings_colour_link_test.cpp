@@ -217,12 +217,18 @@ TEST_F(SettingsDialogTest, ACancelledColourChangeLeavesTheTrayIconAndIndicatorIn
     ASSERT_TRUE(indicator);
     SendMessageW(window, fixture::kCaretShow, fixture::CaretShowWParam(40, 50),
                  fixture::CaretShowLParam(2, 16, true));
+    // Read from the screen, where the topmost indicator is above everything: reading a layered
+    // window of another process through its own DC while it is hidden and shown can fail in
+    // Wine with an X error (BadMatch in CopyArea), which ends this process on the spot.
+    auto indicatorCount = [&](COLORREF colour) {
+        return IsShown(indicator) ? CountNear(ScreenPixels(ScreenRect(indicator)), colour, 40) : 0;
+    };
     int white = 0;
     EXPECT_TRUE(WaitUntil([&] {
-        white = IsShown(indicator) ? CountNear(WindowPixels(indicator), RGB(255, 255, 255), 40) : 0;
+        white = indicatorCount(RGB(255, 255, 255));
         return white > 60;
     })) << white << " white pixels in the indicator";
-    EXPECT_EQ(CountNear(WindowPixels(indicator), kCrimson, 40), 0);
+    EXPECT_EQ(indicatorCount(kCrimson), 0);
     editor->Terminate();
     EXPECT_EQ(QuitAndReadStore().at(L"m_crIconAcronym"), L"0");
 }
