@@ -36,8 +36,12 @@ std::optional<ChildProcess> ChildProcess::Start(const std::wstring& exe,
                         nullptr, &startup, &info))
         return std::nullopt;
     UniqueKernelHandle thread(info.hThread);  // not needed: released at once
-    if (HANDLE job = KillOnCloseJob()) AssignProcessToJobObject(job, info.hProcess);
+    EndWithThisProcess(info.hProcess);
     return ChildProcess(UniqueKernelHandle(info.hProcess), info.dwProcessId);
+}
+
+void EndWithThisProcess(HANDLE process) {
+    if (HANDLE job = KillOnCloseJob()) AssignProcessToJobObject(job, process);
 }
 
 ChildProcess::~ChildProcess() { Terminate(); }

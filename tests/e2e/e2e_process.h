@@ -38,6 +38,10 @@ private:
     DWORD m_id = 0;
 };
 
+// Puts a process started by other means into the job of ChildProcess: it ends when this process
+// ends, however that happens.
+void EndWithThisProcess(HANDLE process);
+
 // This process's environment variable, or nothing.
 std::optional<std::wstring> GetEnvironment(const wchar_t* name);
 

@@ -309,6 +309,7 @@ public:
                             flags, nullptr, nullptr, &startup, &info))
             return std::nullopt;
         CloseHandle(info.hThread);
+        EndWithThisProcess(info.hProcess);
         return ConsoleFixture(UniqueKernelHandle(info.hProcess), info.dwProcessId);
     }
     ConsoleFixture(ConsoleFixture&&) noexcept = default;
