@@ -103,10 +103,22 @@ void CMainDlg::BuildLayoutList() {
 }
 
 void CMainDlg::CreateAcronymIcons(DWORD crText, DWORD crBackground) {
+    // The tray may be showing one of the icons about to go. It is handed the new picture of the
+    // same language (or the program's icon), so that it never keeps a destroyed handle, which it
+    // would give the shell again after a shell restart.
+    std::optional<LayoutKey> trayLanguage;
+    for (const auto& [key, icon] : m_mapTextIconsSmall)
+        if (m_hIcon && icon.get() == m_hIcon) trayLanguage = key;
+
     m_mapTextIconsSmall.clear();
     m_mapTextIconsLarge.clear();
     m_mapTextIconsSmall = DrawAcronymIcons(m_mapAbbrevNames, false, crText, crBackground);
     m_mapTextIconsLarge = DrawAcronymIcons(m_mapAbbrevNames, true, crText, crBackground);
+
+    if (trayLanguage) {
+        const HICON redrawn = FindIcon(m_mapTextIconsSmall, *trayLanguage);
+        SetIcon(redrawn ? redrawn : m_hIconSmall.get());
+    }
 }
 
 void CMainDlg::LoadFlagIcons() {

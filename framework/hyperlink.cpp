@@ -45,9 +45,9 @@ void CHyperLink::SetHyperLink(std::wstring target) {
 
 bool CHyperLink::SubclassWindow(HWND hwndStatic) {
     if (m_hWnd || !IsWindow(hwndStatic)) return false;
-    // A plain static neither reports clicks nor takes the focus.
-    SetWindowLongPtrW(hwndStatic, GWL_STYLE,
-                      GetWindowLongPtrW(hwndStatic, GWL_STYLE) | SS_NOTIFY | WS_TABSTOP);
+    // A plain static reports no clicks. The link is no tab stop: the dialog's tab order stays as
+    // its template has it, and a click gives the link the focus (for Enter and Space).
+    SetWindowLongPtrW(hwndStatic, GWL_STYLE, GetWindowLongPtrW(hwndStatic, GWL_STYLE) | SS_NOTIFY);
     m_crLink = BrowserColour(L"Anchor Color", RGB(0, 0, 255));
     m_crVisited = BrowserColour(L"Anchor Color Visited", RGB(128, 0, 128));
     MakeLinkFont(reinterpret_cast<HFONT>(SendMessageW(hwndStatic, WM_GETFONT, 0, 0)));
@@ -82,8 +82,8 @@ LRESULT CHyperLink::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     case WM_PRINTCLIENT: return OnPaint(reinterpret_cast<HDC>(wParam));
     case WM_ERASEBKGND: return 1;  // painted whole in WM_PAINT, without flicker
     case WM_SETCURSOR: return OnSetCursor(wParam, lParam);
-    case WM_LBUTTONDOWN: return OnLButtonDown(lParam);
-    case WM_LBUTTONUP: return OnLButtonUp(lParam);
+    case WM_LBUTTONDOWN: return OnLButtonDown(wParam, lParam);
+    case WM_LBUTTONUP: return OnLButtonUp(wParam, lParam);
     case WM_CHAR: return OnChar(wParam, lParam);
     case WM_GETDLGCODE: return OnGetDlgCode(lParam);
     case WM_GETFONT: return reinterpret_cast<LRESULT>(m_linkFont.get());
@@ -154,18 +154,18 @@ LRESULT CHyperLink::OnSetCursor(WPARAM wParam, LPARAM lParam) {
     return TRUE;
 }
 
-LRESULT CHyperLink::OnLButtonDown(LPARAM lParam) {
+LRESULT CHyperLink::OnLButtonDown(WPARAM wParam, LPARAM lParam) {
     const POINT pt{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
     const RECT label = LabelRect();
-    if (!PtInRect(&label, pt)) return DefSubclassProc(m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, lParam);
+    if (!PtInRect(&label, pt)) return DefSubclassProc(m_hWnd, WM_LBUTTONDOWN, wParam, lParam);
     SetFocus(m_hWnd);
     // A press that is dragged off the label and released elsewhere opens nothing.
     SetCapture(m_hWnd);
     return 0;
 }
 
-LRESULT CHyperLink::OnLButtonUp(LPARAM lParam) {
-    if (GetCapture() != m_hWnd) return DefSubclassProc(m_hWnd, WM_LBUTTONUP, 0, lParam);
+LRESULT CHyperLink::OnLButtonUp(WPARAM wParam, LPARAM lParam) {
+    if (GetCapture() != m_hWnd) return DefSubclassProc(m_hWnd, WM_LBUTTONUP, wParam, lParam);
     ReleaseCapture();
     const POINT pt{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
     const RECT label = LabelRect();

@@ -44,8 +44,8 @@ private:
 
     LRESULT OnPaint(HDC hdcGiven);
     LRESULT OnSetCursor(WPARAM wParam, LPARAM lParam);
-    LRESULT OnLButtonDown(LPARAM lParam);
-    LRESULT OnLButtonUp(LPARAM lParam);
+    LRESULT OnLButtonDown(WPARAM wParam, LPARAM lParam);
+    LRESULT OnLButtonUp(WPARAM wParam, LPARAM lParam);
     LRESULT OnChar(WPARAM wParam, LPARAM lParam);
     LRESULT OnGetDlgCode(LPARAM lParam);
     LRESULT OnSetFont(WPARAM wParam, LPARAM lParam);

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "framework/dialog.h"
@@ -59,7 +60,7 @@ private:
     CHyperLink m_hlEmail;
     CHyperLink m_hlWeb;
     DWORD m_crText = 0;
-    DWORD m_crBackground = 0;  // its alpha byte is never used: the box decides
+    DWORD m_crBackground = 0;  // its alpha byte only seeds the colour dialog: the box decides
 
     HWND m_hwndLanguage = nullptr;
     HWND m_hwndViewText = nullptr;

@@ -200,6 +200,31 @@ TEST_F(RefreshIndicator, TextIconsAreRebuiltInTheGivenColours) {
               ReadIcon(dlg->m_mapTextIconsLarge.at(kEnglish).get()).pixels);
 }
 
+// The tray borrows a text icon; rebuilding the icons must not leave it holding a destroyed one,
+// also when no refresh follows that would hand it a new one (no layout known, or a language the
+// new table lacks).
+TEST_F(RefreshIndicator, RebuiltTextIconsNeverLeaveTheTrayWithADestroyedIcon) {
+    dlg->m_mapAbbrevNames = {{kEnglish, L"EN"}, {kRussian, L"RU"}};
+    dlg->RefreshIndicator(Layout(0x04090409), nullptr, FALSE, FALSE, 255);
+    ASSERT_EQ(dlg->m_hIcon, dlg->m_mapTextIconsSmall.at(kEnglish).get());
+
+    dlg->CreateAcronymIcons(0x00000000, 0xFFFFFFFF);
+    EXPECT_EQ(dlg->m_hIcon, dlg->m_mapTextIconsSmall.at(kEnglish).get());
+    EXPECT_TRUE(IconIsAlive(dlg->m_hIcon));
+
+    // English is gone from the table: the tray falls back to the program's icon.
+    dlg->m_mapAbbrevNames = {{kRussian, L"RU"}};
+    dlg->CreateAcronymIcons(0x00000000, 0xFFFFFFFF);
+    EXPECT_FALSE(dlg->m_mapTextIconsSmall.contains(kEnglish));
+    EXPECT_EQ(dlg->m_hIcon, reinterpret_cast<HICON>(SendMessageW(dlg->Hwnd(), WM_GETICON, ICON_SMALL, 0)));
+
+    // A flag in the tray is not the text maps' business.
+    dlg->RefreshIndicator(Layout(0x04090409), nullptr, TRUE, FALSE, 255);
+    const HICON flag = dlg->m_hIcon;
+    dlg->CreateAcronymIcons(0x00000000, 0xFFFFFFFF);
+    EXPECT_EQ(dlg->m_hIcon, flag);
+}
+
 // The real thing: what the constructor and the start-up build from this session's layouts.
 TEST_F(MainDlgIcons, AnIterationBuildsItsTablesIconsAndHiddenIndicatorAndReleasesThem) {
     CMessageLoop loop;

@@ -71,14 +71,14 @@ protected:
     CHyperLink link;
 };
 
-TEST_F(HyperLinkTest, KeepsTheStaticsTextAndFontUnderlinedAndTakesClicksAndTheFocus) {
+TEST_F(HyperLinkTest, KeepsTheStaticsTextAndFontUnderlinedAndTakesClicks) {
     Attach(L"https://example.org/");
     wchar_t text[64]{};
     GetWindowTextW(hwndStatic, text, 64);
     EXPECT_STREQ(text, kLabel);
     const LONG_PTR style = GetWindowLongPtrW(hwndStatic, GWL_STYLE);
     EXPECT_TRUE(style & SS_NOTIFY);
-    EXPECT_TRUE(style & WS_TABSTOP);
+    EXPECT_FALSE(style & WS_TABSTOP);  // the template's tab order stays
 
     LOGFONTW shown{};
     const auto hFont = reinterpret_cast<HFONT>(SendMessageW(hwndStatic, WM_GETFONT, 0, 0));
