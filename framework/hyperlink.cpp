@@ -4,7 +4,10 @@
 #include <shellapi.h>
 
 #include <cwchar>
+#include <optional>
 #include <utility>
+
+#include "framework/window_dc.h"
 
 namespace {
 
@@ -115,8 +118,10 @@ void CHyperLink::Detach() {
 }
 
 LRESULT CHyperLink::OnPaint(HDC hdcGiven) {
-    PAINTSTRUCT ps{};
-    HDC hdc = hdcGiven ? hdcGiven : BeginPaint(m_hWnd, &ps);
+    // WM_PRINTCLIENT brings its own DC; WM_PAINT usually none.
+    std::optional<ScopedPaint> paint;
+    if (!hdcGiven) paint.emplace(m_hWnd);
+    HDC hdc = hdcGiven ? hdcGiven : paint->get();
     if (!hdc) return 0;
     RECT rc{};
     GetClientRect(m_hWnd, &rc);
@@ -125,22 +130,20 @@ LRESULT CHyperLink::OnPaint(HDC hdcGiven) {
                                                        reinterpret_cast<WPARAM>(hdc),
                                                        reinterpret_cast<LPARAM>(m_hWnd)));
     FillRect(hdc, &rc, brush ? brush : GetSysColorBrush(COLOR_BTNFACE));
-
-    const int savedDc = SaveDC(hdc);
-    SetBkMode(hdc, TRANSPARENT);
-    SetTextColor(hdc, !IsWindowEnabled(m_hWnd) ? GetSysColor(COLOR_GRAYTEXT)
-                      : m_bVisited            ? m_crVisited
-                                              : m_crLink);
-    if (m_linkFont) SelectObject(hdc, m_linkFont.get());
-    std::wstring text = WindowText(m_hWnd);
-    DrawTextW(hdc, text.c_str(), static_cast<int>(text.size()), &rc, DrawFlags());
-    RestoreDC(hdc, savedDc);
-
+    {
+        ScopedSaveDC saved(hdc);
+        SetBkMode(hdc, TRANSPARENT);
+        SetTextColor(hdc, !IsWindowEnabled(m_hWnd) ? GetSysColor(COLOR_GRAYTEXT)
+                          : m_bVisited            ? m_crVisited
+                                                  : m_crLink);
+        if (m_linkFont) SelectObject(hdc, m_linkFont.get());
+        std::wstring text = WindowText(m_hWnd);
+        DrawTextW(hdc, text.c_str(), static_cast<int>(text.size()), &rc, DrawFlags());
+    }
     if (GetFocus() == m_hWnd) {
         RECT label = LabelRect();
         DrawFocusRect(hdc, &label);
     }
-    if (!hdcGiven) EndPaint(m_hWnd, &ps);
     return 0;
 }
 
@@ -220,14 +223,15 @@ RECT CHyperLink::LabelRect() const {
     GetClientRect(m_hWnd, &client);
     const std::wstring text = WindowText(m_hWnd);
     if (text.empty()) return {};
-    HDC hdc = GetDC(m_hWnd);
-    if (!hdc) return {};
-    const HGDIOBJ oldFont = m_linkFont ? SelectObject(hdc, m_linkFont.get()) : nullptr;
+    ScopedWindowDC dc(m_hWnd);
+    if (!dc.get()) return {};
     RECT rc = client;
     const UINT flags = DrawFlags();
-    DrawTextW(hdc, text.c_str(), static_cast<int>(text.size()), &rc, flags | DT_CALCRECT);
-    if (oldFont) SelectObject(hdc, oldFont);
-    ReleaseDC(m_hWnd, hdc);
+    {
+        ScopedSaveDC saved(dc.get());
+        if (m_linkFont) SelectObject(dc.get(), m_linkFont.get());
+        DrawTextW(dc.get(), text.c_str(), static_cast<int>(text.size()), &rc, flags | DT_CALCRECT);
+    }
 
     // DT_CALCRECT measures from the left edge; the text itself sits where the alignment puts it.
     const LONG width = rc.right - rc.left;

@@ -3,12 +3,9 @@
 #include <windows.h>
 
 #include "framework/unique_handle.h"
+#include "framework/window_dc.h"
 
 inline UniqueHdc CreateScreenCompatibleDC() {
-    UniqueHdc dc;
-    if (HDC screen = GetDC(nullptr)) {
-        dc.reset(CreateCompatibleDC(screen));
-        ReleaseDC(nullptr, screen);
-    }
-    return dc;
+    ScopedWindowDC screen(nullptr);
+    return UniqueHdc(screen.get() ? CreateCompatibleDC(screen.get()) : nullptr);
 }
