@@ -4,6 +4,8 @@
 #include <windows.h>
 #include <oleacc.h>
 
+#include <optional>
+
 #include "tracking/caret_state.h"
 
 // The accessible object of the latest caret query with its child id, and the latest location
@@ -26,6 +28,17 @@ public:
     LONG m_width = 0;
     LONG m_height = 0;
 
+    // The object's calls go to another process and pump this thread's messages while they wait,
+    // so the hook can be called again in the middle of a query (HandleCaretWinEvent).
+    struct Event {
+        HWND window;
+        LONG idObject;
+        LONG idChild;
+    };
+    bool m_bQuerying = false;
+    bool m_bOutdated = false;         // a newer caret event came in during the query
+    std::optional<Event> m_pending;   // the latest show or move that came in during it
+
 private:
     IAccessible* m_spAccessible = nullptr;
     VARIANT m_varChild;
@@ -39,6 +52,9 @@ struct CaretEventTarget {
 };
 
 // Handles one event of the window-event hook. Only events of the foreground window or of a
-// window inside it count, and only while there is a target (a live main dialog).
+// window inside it count, and only while there is a target (a live main dialog). A caret event
+// that arrives while a query is waiting makes that query's answer out of date: a show or move is
+// handled once the query is done, a destroy or console event at once. A target whose dialog
+// window went during the wait is left alone.
 void HandleCaretWinEvent(CCaretAccessible& caret, const CaretEventTarget* target, DWORD event,
                          HWND window, LONG idObject, LONG idChild);

@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
+#include <atomic>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -435,3 +438,123 @@ TEST_F(HookedCaretEventTest, TimeFromCaretMoveToMessage) {
 }
 
 }  // namespace
+
+// A query of the caret object is a call into the fixture that waits while this thread still takes
+// the messages other threads send it, as every cross-process COM call from a window thread does;
+// that is how the hook's next call can arrive in the middle of a query. Here the fixture takes
+// its time to answer, and a message sent from another thread during the wait stands in for the
+// hook's next call. The dialog counts what reaches it, whether the wait dispatched it or it is
+// still queued.
+class NestedCaretEventTest : public CaretEventTest {
+protected:
+    static constexpr UINT kRunInside = WM_APP + 50;
+
+    void SetUp() override {
+        CaretEventTest::SetUp();
+        if (HasFatalFailure()) return;
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = CountingProc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = L"OrvaneCountingDialog";
+        RegisterClassW(&wc);  // fails harmlessly when a previous test registered it
+        for (TestWindow* window : {&m_dialog, &m_nester}) {
+            *window = TestWindow(CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0,
+                                                 HWND_MESSAGE, nullptr, wc.hInstance, nullptr));
+            ASSERT_TRUE(window->get());
+        }
+        m_target.dialog = m_dialog.get();
+        s_rects.clear();
+        ASSERT_TRUE(ShowCaret(60, 10, 2, 16, false));
+    }
+    void TearDown() override {
+        for (LPARAM which : {fixture::kSlowLocation, fixture::kSlowObject})
+            Command(fixture::kCaretSlowAnswers, 0, which);
+        CaretEventTest::TearDown();
+    }
+
+    // Handles a move of the fixture's caret and runs `inside` from within its query, while the
+    // fixture is slow to give the object or its location; false when it did not run inside (then
+    // there is no nesting to show).
+    bool MoveWith(LPARAM slowPart, std::function<void()> inside) {
+        if (!Command(fixture::kCaretSlowAnswers, 300, slowPart)) return false;
+        s_inside = std::move(inside);
+        s_ran = false;
+        s_handling = true;
+        std::atomic<bool> sent{false};
+        std::thread sender([&] {
+            Sleep(100);  // well inside the fixture's 300 ms answer
+            SendMessageW(m_nester.get(), kRunInside, 0, 0);
+            sent = true;
+        });
+        Handle(EVENT_OBJECT_LOCATIONCHANGE, m_top);
+        s_handling = false;
+        // A message that came too late is taken here, and does nothing.
+        MSG msg;
+        while (!sent) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_SENDMESSAGE);
+            PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
+        }
+        sender.join();
+        return s_ran;
+    }
+    // What reached the dialog, the still queued messages included.
+    const std::vector<ScreenRect>& Received() {
+        MSG msg;
+        while (m_dialog.get() && PeekMessageW(&msg, m_dialog.get(), 0, 0, PM_REMOVE))
+            DispatchMessageW(&msg);
+        return s_rects;
+    }
+
+    static LRESULT CALLBACK CountingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+        if (msg == UM_CARET_RECT) s_rects.push_back(UnpackCaretRect(wParam, lParam));
+        if (msg == kRunInside && s_handling && !s_ran) {
+            s_ran = true;
+            s_inside();
+            return 0;
+        }
+        return DefWindowProcW(hwnd, msg, wParam, lParam);
+    }
+
+    TestWindow m_nester;
+    static inline std::vector<ScreenRect> s_rects;
+    static inline std::function<void()> s_inside;
+    static inline bool s_ran = false;
+    static inline bool s_handling = false;
+};
+
+#define SKIP_UNLESS_NESTED(ran) \
+    if (!(ran)) GTEST_SKIP() << "no message was taken during the query's wait"
+
+TEST_F(NestedCaretEventTest, AMoveDuringTheQueryIsReportedOnceAfterIt) {
+    const bool nested =
+        MoveWith(fixture::kSlowLocation, [&] { Handle(EVENT_OBJECT_LOCATIONCHANGE, m_top); });
+    SKIP_UNLESS_NESTED(nested);
+    // The nested move waits for the running query; its answer, the newer one, is the only report.
+    EXPECT_EQ(Received(), (std::vector<ScreenRect>{Expected(60, 10, 2, 16, false)}));
+    EXPECT_TRUE(m_state.IsCaretShown());
+}
+
+TEST_F(NestedCaretEventTest, ADestroyDuringTheQueryLeavesTheCaretLost) {
+    const bool nested =
+        MoveWith(fixture::kSlowLocation, [&] { Handle(EVENT_OBJECT_DESTROY, m_top); });
+    SKIP_UNLESS_NESTED(nested);
+    // The caret went while its place was asked for: that place is out of date.
+    EXPECT_TRUE(Received().empty());
+    EXPECT_FALSE(m_state.IsCaretShown());
+    EXPECT_TRUE(CaretEventSignalled());
+}
+
+TEST_F(NestedCaretEventTest, ADialogThatGoesDuringTheQueryIsLeftAlone) {
+    // The main dialog's teardown runs inside the wait for the object: it releases the held one
+    // and its window goes. The object that comes afterwards must not be kept.
+    const bool nested = MoveWith(fixture::kSlowObject, [&] {
+        m_caret.Release();
+        m_dialog.Reset();
+    });
+    SKIP_UNLESS_NESTED(nested);
+    // Nothing is held any more (an object kept now would be released only after COM is gone):
+    // a location query has nothing to ask.
+    m_caret.m_left = -12345;
+    m_caret.Locate();
+    EXPECT_EQ(m_caret.m_left, -12345);
+}
