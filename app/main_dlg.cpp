@@ -172,6 +172,7 @@ std::optional<LRESULT> CMainDlg::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM 
     case UM_CONSOLE_CARET: return OnConsoleCaret(wParam, lParam);
     case UM_HIDE_INDICATOR: return OnHideIndicator();
     case WM_SETTINGCHANGE: return OnSettingChange(wParam);
+    case WM_ENDSESSION: return OnEndSession(wParam);
     }
     return std::nullopt;
 }
@@ -378,7 +379,19 @@ LRESULT CMainDlg::OnSettingChange(WPARAM wParam) {
     // The teardown closes the stop event before it switches the flag off, and the notification
     // of that switch comes back here at once: without the event, tracking has stopped too, or
     // the flag would be switched on again and stay on after the program ends.
-    if (!m_hStopEvent) return 0;
+    if (!m_hStopEvent || m_bSessionEnding) return 0;
     KeepScreenReaderOn(m_hStopEvent.get(), wParam);
+    return 0;
+}
+
+LRESULT CMainDlg::OnEndSession(WPARAM wParam) {
+    // A session that goes on after all changes nothing.
+    if (!wParam) return 0;
+    // The system ends the process soon after this returns, without the orderly teardown: what
+    // the teardown would leave behind is done now, or the run's settings would be lost and the
+    // screen-reader flag would stay on in the user's profile.
+    m_bSessionEnding = true;
+    SaveSettingsValues(m_settings, *this);
+    SwitchScreenReader(FALSE);
     return 0;
 }

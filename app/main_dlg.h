@@ -102,6 +102,7 @@ private:
     LRESULT OnConsoleCaret(WPARAM wParam, LPARAM lParam);
     LRESULT OnHideIndicator();
     LRESULT OnSettingChange(WPARAM wParam);
+    LRESULT OnEndSession(WPARAM wParam);
 
     // A start-up step failed: the window goes (its teardown releases what exists) and the
     // program ends quietly.
@@ -119,6 +120,7 @@ private:
     void CreateIndicator();
 
     const DLGTEMPLATE* m_pTemplate = nullptr;  // found on the first creation, reused after
+    bool m_bSessionEnding = false;             // the flag stays off once the session ends
     UniqueHicon m_hIconBig;                    // the window's icons; the tray borrows the small one
     UniqueHicon m_hIconSmall;
 };

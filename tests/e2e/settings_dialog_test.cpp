@@ -342,6 +342,41 @@ TEST_F(SettingsDialogTest, ApplyStoresEveryChoice) {
                                      {L"m_bTransparent", L"200"}}));
 }
 
+// The system ends a program at log-off soon after WM_ENDSESSION, without its orderly teardown:
+// what the run applied is saved and the screen-reader flag is off by then.
+TEST_F(SettingsDialogTest, TheEndOfTheSessionKeepsWhatWasAppliedAndSwitchesTheFlagOff) {
+    auto screenReaderOn = [] {
+        wchar_t text[8] = {};
+        DWORD bytes = sizeof(text);
+        return RegGetValueW(HKEY_CURRENT_USER, L"Control Panel\\Accessibility\\Blind Access", L"On",
+                            RRF_RT_REG_SZ, nullptr, text, &bytes) == ERROR_SUCCESS &&
+               std::wstring(text) == L"1";
+    };
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_TRUE(WaitUntil(screenReaderOn));
+    HWND dialog = OpenSettings();
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(ClickTo(dialog, IDC_SIZE_LARGE, true));
+    ASSERT_TRUE(Close(dialog, IDOK));
+
+    DWORD_PTR answer = 0;
+    // A session end that is called off changes nothing.
+    ASSERT_TRUE(SendMessageTimeoutW(m_main, WM_ENDSESSION, FALSE, ENDSESSION_LOGOFF,
+                                    SMTO_ABORTIFHUNG, kDeadlineMs, &answer));
+    EXPECT_EQ(ReadStringValue(kStoreKey, L"m_bViewLarge"), std::nullopt);  // nothing saved yet
+    EXPECT_TRUE(screenReaderOn());
+
+    ASSERT_TRUE(SendMessageTimeoutW(m_main, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF,
+                                    SMTO_ABORTIFHUNG, kDeadlineMs, &answer));
+    EXPECT_TRUE(answer) << "the program must not hold up the end of the session";
+    ASSERT_TRUE(SendMessageTimeoutW(m_main, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF,
+                                    SMTO_ABORTIFHUNG, kDeadlineMs, &answer));
+    m_program->Terminate();  // as the system does
+    EXPECT_EQ(ReadStringValue(kStoreKey, L"m_bViewLarge"), L"TRUE");
+    EXPECT_EQ(ReadStringValue(kStoreKey, L"First"), L"FALSE");
+    EXPECT_FALSE(screenReaderOn());
+}
+
 TEST_F(SettingsDialogTest, EveryApplyWritesOrRemovesTheStartWithWindowsEntry) {
     const std::wstring foreign = L"\"C:\\Other copy\\Orvane.exe\"";
     struct Case {
