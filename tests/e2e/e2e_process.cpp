@@ -1,5 +1,7 @@
 #include "tests/e2e/e2e_process.h"
 
+#include "tests/support/start_process.h"
+
 namespace e2e {
 
 namespace {
@@ -32,8 +34,7 @@ std::optional<ChildProcess> ChildProcess::Start(const std::wstring& exe,
     startup.cb = sizeof startup;
     if (!desktopName.empty()) startup.lpDesktop = desktopName.data();
     PROCESS_INFORMATION info{};
-    if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        nullptr, &startup, &info))
+    if (!testing_support::StartProcess(exe.c_str(), commandLine.data(), FALSE, 0, &startup, &info))
         return std::nullopt;
     UniqueKernelHandle thread(info.hThread);  // not needed: released at once
     EndWithThisProcess(info.hProcess);

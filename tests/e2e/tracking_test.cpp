@@ -16,6 +16,7 @@
 #include "tests/fixtures/fixture_protocol.h"
 #include "tests/win/win_test_support.h"
 #include "tests/support/host_path.h"
+#include "tests/support/start_process.h"
 
 namespace e2e {
 namespace {
@@ -305,8 +306,8 @@ public:
         STARTUPINFOW startup{};
         startup.cb = sizeof(startup);
         PROCESS_INFORMATION info{};
-        if (!CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
-                            flags, nullptr, nullptr, &startup, &info))
+        if (!testing_support::StartProcess(path.c_str(), commandLine.data(), FALSE, flags,
+                                           &startup, &info))
             return std::nullopt;
         CloseHandle(info.hThread);
         EndWithThisProcess(info.hProcess);

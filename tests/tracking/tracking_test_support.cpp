@@ -3,7 +3,9 @@
 #include <set>
 #include <string>
 #include <utility>
+
 #include "tests/support/host_path.h"
+#include "tests/support/start_process.h"
 
 namespace tracking_test {
 
@@ -69,8 +71,8 @@ std::optional<FixtureProcess> FixtureProcess::Start(const std::string& exe,
     STARTUPINFOW si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
-    if (!CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
-                        newConsole ? CREATE_NEW_CONSOLE : 0, nullptr, nullptr, &si, &pi)) {
+    if (!testing_support::StartProcess(path.c_str(), commandLine.data(), FALSE,
+                                       newConsole ? CREATE_NEW_CONSOLE : 0, &si, &pi)) {
         return std::nullopt;
     }
     CloseHandle(pi.hThread);
