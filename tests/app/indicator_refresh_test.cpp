@@ -9,7 +9,7 @@
 #include "app/main_dlg.h"
 #include "framework/app_module.h"
 #include "render/layout_table.h"
-#include "tests/app/run_value_guard.h"
+#include "tests/app/main_dlg_probe.h"
 #include "tests/render/screen_picture.h"
 #include "tests/support/icon_picture.h"
 #include "tests/win/win_test_support.h"
@@ -21,14 +21,8 @@ using testing_support::Picture;
 using testing_support::Pixel;
 using testing_support::ReadIcon;
 using testing_support::ReadScreen;
-using testing_support::ScratchKey;
 using testing_support::SolidIcon;
 using testing_support::WaitFor;
-
-class ProbeMainDlg : public CMainDlg {
-public:
-    using CTrayIcon::m_hIcon;
-};
 
 constexpr Pixel kRed{0, 0, 255, 255}, kGreen{0, 255, 0, 255}, kBlue{255, 0, 0, 255}, kYellow{0, 255, 255, 255},
     kCyan{255, 255, 0, 255}, kWhite{255, 255, 255, 255};
@@ -54,9 +48,7 @@ protected:
         }
     }
 
-    ScratchKey vendor{std::wstring(L"Software\\") + kVendorKeyName};
-    ScratchKey key{std::wstring(L"Software\\") + kVendorKeyName + L"\\" + kProductName};
-    RunValueGuard runValue;
+    ScratchProgramStore store;
     std::unique_ptr<ProbeMainDlg> dlg;
 };
 

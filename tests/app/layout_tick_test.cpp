@@ -12,21 +12,15 @@
 #include <string>
 
 #include "app/main_dlg.h"
-#include "tests/app/run_value_guard.h"
+#include "tests/app/main_dlg_probe.h"
 #include "tests/render/screen_picture.h"
 #include "tests/win/win_test_support.h"
 
 namespace {
 
 using testing_support::Pixel;
-using testing_support::ScratchKey;
 using testing_support::SolidIcon;
 using testing_support::WaitFor;
-
-class ProbeMainDlg : public CMainDlg {
-public:
-    using CTrayIcon::m_hIcon;
-};
 
 // What the console of the window in front answers: its layout name, or no attach at all.
 std::wstring g_consoleLayoutName;
@@ -110,9 +104,7 @@ protected:
         return 0;
     }
 
-    ScratchKey vendor{std::wstring(L"Software\\") + kVendorKeyName};
-    ScratchKey product{std::wstring(L"Software\\") + kVendorKeyName + L"\\" + kProductName};
-    RunValueGuard runValue;
+    ScratchProgramStore store;
     OwnWindow ordinary{L"OrvaneTickOrdinaryWindow"};
     OwnWindow console{L"ConsoleWindowClass"};
     std::unique_ptr<ProbeMainDlg> dlg;

@@ -12,17 +12,11 @@
 #include "app/messages.h"
 #include "framework/app_module.h"
 #include "res/resource.h"
-#include "tests/app/run_value_guard.h"
+#include "tests/app/main_dlg_probe.h"
 #include "tests/win/win_test_support.h"
 
-using testing_support::ScratchKey;
 
 namespace {
-
-class ProbeMainDlg : public CMainDlg {
-public:
-    using CTrayIcon::m_szTip;
-};
 
 class MainDlgTest : public ::testing::Test {
 protected:
@@ -52,9 +46,7 @@ protected:
         return code;
     }
 
-    ScratchKey vendor{std::wstring(L"Software\\") + kVendorKeyName};
-    ScratchKey key{std::wstring(L"Software\\") + kVendorKeyName + L"\\" + kProductName};
-    RunValueGuard runValue;
+    ScratchProgramStore store;
     CMessageLoop loop;
     std::unique_ptr<ProbeMainDlg> dlg;
 };
@@ -111,7 +103,7 @@ TEST_F(MainDlgTest, OnlyAnInterfaceLanguageRestartsAndIsKept) {
     EXPECT_EQ(dlg->m_wLanguageID, 1049);
     EXPECT_EQ(dlg->Hwnd(), nullptr);
     dlg.reset();
-    EXPECT_EQ(key.Values().at(L"m_wLanguageID").text, L"1049");
+    EXPECT_EQ(store.product.Values().at(L"m_wLanguageID").text, L"1049");
 }
 
 TEST_F(MainDlgTest, CaretRectangleFieldsAreSignedSixteenBitValues) {
@@ -134,8 +126,8 @@ TEST_F(MainDlgTest, FirstStartRegistersAutorunOnceAndEveryEndSavesTheNineValues)
     EXPECT_TRUE(IsAutorunRegistered());
     EXPECT_EQ(PostAndRun({Msg(WM_COMMAND, ID_APP_EXIT)}), 0);
     dlg.reset();
-    EXPECT_EQ(key.Values().size(), 9u);
-    EXPECT_EQ(key.Values().at(L"First").text, L"FALSE");
+    EXPECT_EQ(store.product.Values().size(), 9u);
+    EXPECT_EQ(store.product.Values().at(L"First").text, L"FALSE");
 
     // The user switched it off: a later start leaves it off.
     RegisterAutorun(FALSE);
@@ -153,7 +145,7 @@ TEST_F(MainDlgTest, StoredLanguageWithoutResourcesBecomesEnglish) {
     const Case cases[] = {{L"1049", 1049}, {L"9", 9}, {L"2073", 9}, {L"1033", 9}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(c.stored)));
-        key.SetString(L"m_wLanguageID", c.stored);
+        store.product.SetString(L"m_wLanguageID", c.stored);
         ProbeMainDlg probe;
         EXPECT_EQ(probe.m_wLanguageID, c.used);
         EXPECT_EQ(probe.m_mapUILanguages.size(), 2u);

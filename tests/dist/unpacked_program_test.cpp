@@ -10,6 +10,7 @@
 #include "tests/dist/dist_paths.h"
 #include "tests/dist/package_manifest.h"
 #include "tests/e2e/e2e_environment.h"
+#include "tests/e2e/e2e_program_scenario.h"
 #include "tests/e2e/e2e_registry.h"
 #include "tests/e2e/e2e_windows.h"
 #include "tests/win/win_test_support.h"
@@ -17,9 +18,9 @@
 namespace dist {
 namespace {
 
-constexpr UINT kQuit = 57665;
-constexpr wchar_t kSingleInstanceMutex[] = L"Local\\{9FAF9D80-453E-4b98-A67B-1FD6776755EE}";
-constexpr wchar_t kStoreKey[] = L"Software\\Orvane Project\\Orvane";
+using e2e::kQuit;
+using e2e::kSingleInstanceMutex;
+using e2e::kStoreKey;
 
 class UnpackedProgramTest : public ::testing::Test {
 protected:

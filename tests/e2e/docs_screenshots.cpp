@@ -14,6 +14,8 @@
 
 #include "framework/unique_handle.h"
 #include "tests/e2e/e2e_environment.h"
+#include "tests/e2e/e2e_process.h"
+#include "tests/e2e/e2e_program_scenario.h"
 #include "tests/e2e/e2e_windows.h"
 #include "tests/fixtures/fixture_protocol.h"
 #include "tests/render/screen_picture.h"
@@ -22,51 +24,20 @@
 
 namespace {
 
+using e2e::kIndicatorClass;
+using e2e::kQuit;
+using e2e::kStoreKey;
 using e2e::IsShown;
 using e2e::kDeadlineMs;
 using e2e::WaitUntil;
 
-constexpr UINT kQuit = 57665;
 constexpr UINT kSettings = 32785;
 constexpr UINT kTrayIconId = 1;
-constexpr wchar_t kIndicatorClass[] = L"OrvaneIndicator";
 constexpr int kPositionCaretId = 1026;
-constexpr wchar_t kStoreKey[] = L"Software\\Orvane Project\\Orvane";
 constexpr wchar_t kSampleText[] = L"Hello, world! \x041F\x0440\x0438\x0432\x0435\x0442";
 // Layered windows are blended against black without a compositor: the pictures show the
 // indicator opaque.
 constexpr wchar_t kOpaque[] = L"255";
-
-// A process started for one scene, ended by its own handle when the scene is over.
-class Process {
-public:
-    static std::optional<Process> Start(const std::wstring& exe, const std::wstring& arguments) {
-        std::wstring commandLine = L"\"" + exe + L"\" " + arguments;
-        STARTUPINFOW startup{};
-        startup.cb = sizeof(startup);
-        PROCESS_INFORMATION info{};
-        if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
-                            DETACHED_PROCESS, nullptr, nullptr, &startup, &info))
-            return std::nullopt;
-        UniqueKernelHandle thread(info.hThread);
-        return Process(UniqueKernelHandle(info.hProcess), info.dwProcessId);
-    }
-    Process(Process&&) noexcept = default;
-    ~Process() {
-        if (!m_process || WaitForSingleObject(m_process.get(), 0) == WAIT_OBJECT_0) return;
-        TerminateProcess(m_process.get(), 1);
-        WaitForSingleObject(m_process.get(), kDeadlineMs);
-    }
-    DWORD Id() const { return m_id; }
-    bool WaitForExit(DWORD timeoutMs) const {
-        return WaitForSingleObject(m_process.get(), timeoutMs) == WAIT_OBJECT_0;
-    }
-
-private:
-    Process(UniqueKernelHandle process, DWORD id) : m_process(std::move(process)), m_id(id) {}
-    UniqueKernelHandle m_process;
-    DWORD m_id = 0;
-};
 
 // The screen inside `rc` as a 24-bit bottom-up BMP file.
 bool SaveScreen(RECT rc, const std::wstring& path) {
@@ -137,7 +108,7 @@ public:
         m_store->SetString(L"First", L"FALSE");  // no Run entry
         m_store->SetString(L"m_bTransparent", kOpaque);
         for (const auto& [name, value] : settings) m_store->SetString(name, value);
-        auto started = Process::Start(e2e::ProgramPath(), L"");
+        auto started = e2e::ChildProcess::Start(e2e::ProgramPath(), L"", L"", DETACHED_PROCESS);
         if (!started) return false;
         m_program.emplace(std::move(*started));
         m_dialog = e2e::WaitForHiddenDialog(m_program->Id());
@@ -155,7 +126,8 @@ public:
     // The fixture editor with a line of text and the caret after it, the indicator beside it.
     bool IndicatorScene(const wchar_t* name) {
         auto editor =
-            Process::Start(testing_support::HostPath(ORVANE_E2E_FIXTURE_CARET_WINDOW), L"60 60");
+            e2e::ChildProcess::Start(testing_support::HostPath(ORVANE_E2E_FIXTURE_CARET_WINDOW),
+                                     L"60 60", L"", DETACHED_PROCESS);
         HWND window =
             editor ? e2e::WaitForWindow(fixture::kCaretWindowClass, editor->Id()) : nullptr;
         if (!window || !WaitUntil([&] { return GetForegroundWindow() == window; })) return false;
@@ -256,7 +228,7 @@ private:
     std::wstring m_outDir;
     bool m_failed = false;
     std::optional<testing_support::ScratchKey> m_store;
-    std::optional<Process> m_program;
+    std::optional<e2e::ChildProcess> m_program;
     HWND m_dialog = nullptr;
     HWND m_indicator = nullptr;
 };

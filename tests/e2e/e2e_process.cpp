@@ -26,7 +26,8 @@ HANDLE KillOnCloseJob() {
 
 std::optional<ChildProcess> ChildProcess::Start(const std::wstring& exe,
                                                 const std::wstring& arguments,
-                                                const std::wstring& desktop) {
+                                                const std::wstring& desktop,
+                                                DWORD creationFlags) {
     std::wstring commandLine = L'"' + exe + L'"';
     if (!arguments.empty()) commandLine += L' ' + arguments;
     std::wstring desktopName = desktop;
@@ -34,7 +35,8 @@ std::optional<ChildProcess> ChildProcess::Start(const std::wstring& exe,
     startup.cb = sizeof startup;
     if (!desktopName.empty()) startup.lpDesktop = desktopName.data();
     PROCESS_INFORMATION info{};
-    if (!testing_support::StartProcess(exe.c_str(), commandLine.data(), FALSE, 0, &startup, &info))
+    if (!testing_support::StartProcess(exe.c_str(), commandLine.data(), FALSE, creationFlags,
+                                       &startup, &info))
         return std::nullopt;
     UniqueKernelHandle thread(info.hThread);  // not needed: released at once
     EndWithThisProcess(info.hProcess);

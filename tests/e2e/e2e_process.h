@@ -12,19 +12,22 @@ namespace e2e {
 
 class ChildProcess {
 public:
-    // Starts `exe` (a full path) with `arguments`, on the named desktop or on the driver's own;
-    // empty when CreateProcess fails. The child inherits the driver's locale: under Wine the
-    // user default language follows the Unix locale of the process tree, not the environment
-    // block a process is given.
+    // Starts `exe` (a full path) with `arguments`, on the named desktop or on the driver's own,
+    // with these creation flags (a console fixture gets a console of its own, the program is
+    // started detached to attach to another console); empty when CreateProcess fails. The child
+    // inherits the driver's locale: under Wine the user default language follows the Unix locale
+    // of the process tree, not the environment block a process is given.
     static std::optional<ChildProcess> Start(const std::wstring& exe,
                                              const std::wstring& arguments = L"",
-                                             const std::wstring& desktop = L"");
+                                             const std::wstring& desktop = L"",
+                                             DWORD creationFlags = 0);
 
     ChildProcess(ChildProcess&&) noexcept = default;
     ChildProcess& operator=(ChildProcess&&) noexcept = default;
     ~ChildProcess();
 
     DWORD Id() const { return m_id; }
+    HANDLE Handle() const { return m_process.get(); }
     bool IsRunning() const;
     // The exit code once the process has ended within `timeoutMs`; nothing if it still runs.
     std::optional<DWORD> WaitForExit(DWORD timeoutMs) const;

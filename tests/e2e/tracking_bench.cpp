@@ -20,6 +20,8 @@
 
 #include "framework/unique_handle.h"
 #include "tests/e2e/e2e_environment.h"
+#include "tests/e2e/e2e_process.h"
+#include "tests/e2e/e2e_program_scenario.h"
 #include "tests/e2e/e2e_windows.h"
 #include "tests/fixtures/fixture_protocol.h"
 #include "tests/support/host_path.h"
@@ -27,49 +29,16 @@
 
 namespace {
 
+using e2e::kIndicatorClass;
+using e2e::kQuit;
+using e2e::kStoreKey;
 using e2e::kDeadlineMs;
 using e2e::WaitForHiddenDialog;
 using e2e::WaitForWindow;
 using e2e::WaitUntil;
 
-constexpr UINT kQuit = 57665;
-constexpr wchar_t kIndicatorClass[] = L"OrvaneIndicator";
-constexpr wchar_t kStoreKey[] = L"Software\\Orvane Project\\Orvane";
 constexpr long kClockTicksPerSecond = 100;  // USER_HZ of /proc on Linux
 constexpr DWORD kMoveDeadlineMs = 2000;
-
-// A process this bench started, ended by its own handle when the bench is done with it.
-class Process {
-public:
-    static std::optional<Process> Start(const std::wstring& exe, const std::wstring& arguments,
-                                        DWORD flags) {
-        std::wstring commandLine = L"\"" + exe + L"\" " + arguments;
-        STARTUPINFOW startup{};
-        startup.cb = sizeof(startup);
-        PROCESS_INFORMATION info{};
-        if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, flags,
-                            nullptr, nullptr, &startup, &info))
-            return std::nullopt;
-        UniqueKernelHandle thread(info.hThread);
-        return Process(UniqueKernelHandle(info.hProcess), info.dwProcessId);
-    }
-    Process(Process&&) noexcept = default;
-    ~Process() {
-        if (!m_process || WaitForSingleObject(m_process.get(), 0) == WAIT_OBJECT_0) return;
-        TerminateProcess(m_process.get(), 1);
-        WaitForSingleObject(m_process.get(), kDeadlineMs);
-    }
-    DWORD Id() const { return m_id; }
-    HANDLE Handle() const { return m_process.get(); }
-    bool WaitForExit(DWORD timeoutMs) const {
-        return WaitForSingleObject(m_process.get(), timeoutMs) == WAIT_OBJECT_0;
-    }
-
-private:
-    Process(UniqueKernelHandle process, DWORD id) : m_process(std::move(process)), m_id(id) {}
-    UniqueKernelHandle m_process;
-    DWORD m_id = 0;
-};
 
 double Now() {
     static const double frequency = [] {
@@ -183,7 +152,7 @@ double CpuMs(const std::optional<ProcStat>& before, const std::optional<ProcStat
 
 // `server`: the prefix's wineserver, which does the window and queue work of every process on
 // the desktop, this program's included.
-void MeasureIdle(const char* what, const Process& program, long hostPid,
+void MeasureIdle(const char* what, const e2e::ChildProcess& program, long hostPid,
                  std::optional<long> server, int seconds) {
     auto read = [](std::optional<long> pid) {
         return pid ? ReadProcStat(std::to_string(*pid)) : std::nullopt;
@@ -271,7 +240,7 @@ int Run(int moves, int idleSeconds) {
 
     // Detached, as Windows starts a GUI program: one that shares the bench's console cannot
     // attach to the console fixture's.
-    auto program = Process::Start(e2e::ProgramPath(), L"", DETACHED_PROCESS);
+    auto program = e2e::ChildProcess::Start(e2e::ProgramPath(), L"", L"", DETACHED_PROCESS);
     if (!program) return std::printf("tracking_bench: cannot start Orvane.exe\n"), 1;
     HWND dialog = WaitForHiddenDialog(program->Id());
     HWND indicator = WaitForWindow(kIndicatorClass, program->Id());
@@ -279,7 +248,8 @@ int Run(int moves, int idleSeconds) {
     const auto hostPid = HostPidInOurPrefix("Orvane.exe");
     const auto server = HostPidInOurPrefix("wineserver");
 
-    auto caretWindow = Process::Start(FixturePath(ORVANE_E2E_FIXTURE_CARET_WINDOW), L"300 200", 0);
+    auto caretWindow =
+        e2e::ChildProcess::Start(FixturePath(ORVANE_E2E_FIXTURE_CARET_WINDOW), L"300 200");
     HWND window =
         caretWindow ? WaitForWindow(fixture::kCaretWindowClass, caretWindow->Id()) : nullptr;
     if (!window || !WaitUntil([&] { return GetForegroundWindow() == window; }))
@@ -300,8 +270,8 @@ int Run(int moves, int idleSeconds) {
     } else if (idleSeconds > 0) {
         MeasureIdle("caret window in front", *program, *hostPid, server, idleSeconds);
         std::fflush(stdout);
-        auto console = Process::Start(FixturePath(ORVANE_E2E_FIXTURE_CONSOLE_WINDOW),
-                                      L"100 80 645 300 80 25", CREATE_NEW_CONSOLE);
+        auto console = e2e::ChildProcess::Start(FixturePath(ORVANE_E2E_FIXTURE_CONSOLE_WINDOW),
+                                                L"100 80 645 300 80 25", L"", CREATE_NEW_CONSOLE);
         HWND consoleWindow =
             console ? WaitForWindow(fixture::kConsoleWindowClass, console->Id()) : nullptr;
         if (consoleWindow && WaitUntil([&] { return GetForegroundWindow() == consoleWindow; }) &&

@@ -16,7 +16,6 @@
 #include "tests/fixtures/fixture_protocol.h"
 #include "tests/win/win_test_support.h"
 #include "tests/support/host_path.h"
-#include "tests/support/start_process.h"
 
 namespace e2e {
 namespace {
@@ -294,52 +293,17 @@ TEST_F(TrackingTest, ScreenReaderFlagComesBackWhenAnotherProgramSwitchesItOff) {
     EXPECT_FALSE(ScreenReaderOn());
 }
 
-// A process started with these creation flags (a console fixture gets a console of its own),
-// ended with the test.
-class ConsoleFixture {
-public:
-    static std::wstring ConsoleWindowPath() { return testing_support::HostPath(ORVANE_E2E_FIXTURE_CONSOLE_WINDOW); }
-    static std::optional<ConsoleFixture> Start(const std::wstring& arguments,
-                                               const std::wstring& path = ConsoleWindowPath(),
-                                               DWORD flags = CREATE_NEW_CONSOLE) {
-        std::wstring commandLine = L"\"" + path + L"\" " + arguments;
-        STARTUPINFOW startup{};
-        startup.cb = sizeof(startup);
-        PROCESS_INFORMATION info{};
-        if (!testing_support::StartProcess(path.c_str(), commandLine.data(), FALSE, flags,
-                                           &startup, &info))
-            return std::nullopt;
-        CloseHandle(info.hThread);
-        EndWithThisProcess(info.hProcess);
-        return ConsoleFixture(UniqueKernelHandle(info.hProcess), info.dwProcessId);
-    }
-    ConsoleFixture(ConsoleFixture&&) noexcept = default;
-    ~ConsoleFixture() {
-        if (!m_process) return;
-        TerminateProcess(m_process.get(), 1);
-        WaitForSingleObject(m_process.get(), kDeadlineMs);
-    }
-    DWORD Id() const { return m_id; }
-    std::optional<DWORD> WaitForExit(DWORD timeoutMs) const {
-        DWORD code = 0;
-        if (WaitForSingleObject(m_process.get(), timeoutMs) != WAIT_OBJECT_0 ||
-            !GetExitCodeProcess(m_process.get(), &code))
-            return std::nullopt;
-        return code;
-    }
-
-private:
-    ConsoleFixture(UniqueKernelHandle process, DWORD id) : m_process(std::move(process)), m_id(id) {}
-    UniqueKernelHandle m_process;
-    DWORD m_id = 0;
-};
+std::wstring ConsoleWindowPath() {
+    return testing_support::HostPath(ORVANE_E2E_FIXTURE_CONSOLE_WINDOW);
+}
 
 TEST_F(TrackingTest, IndicatorFollowsTheCursorOfAConsoleInFront) {
     m_store->SetString(L"m_eIconPosition", L"2");
     m_store->SetString(L"m_bViewLarge", L"FALSE");
     // Detached: under Wine a program started from the test's console shares it and cannot attach
     // to another; on Windows a program without console window never has one.
-    std::optional<ConsoleFixture> program = ConsoleFixture::Start(L"", ProgramPath(), DETACHED_PROCESS);
+    std::optional<ChildProcess> program =
+        ChildProcess::Start(ProgramPath(), L"", L"", DETACHED_PROCESS);
     ASSERT_TRUE(program);
     m_dialog = WaitForHiddenDialog(program->Id());
     ASSERT_TRUE(m_dialog);
@@ -347,7 +311,8 @@ TEST_F(TrackingTest, IndicatorFollowsTheCursorOfAConsoleInFront) {
     ASSERT_TRUE(m_indicator);
     // Client area 645 by 300 at (100, 80) showing 80 by 25 cells: cells of 8 (truncated) by 12
     // pixels; the console font is 8 by 16.
-    std::optional<ConsoleFixture> console = ConsoleFixture::Start(L"100 80 645 300 80 25");
+    std::optional<ChildProcess> console =
+        ChildProcess::Start(ConsoleWindowPath(), L"100 80 645 300 80 25", L"", CREATE_NEW_CONSOLE);
     ASSERT_TRUE(console);
     HWND window = WaitForWindow(fixture::kConsoleWindowClass, console->Id());
     ASSERT_TRUE(window);

@@ -12,10 +12,9 @@
 
 #include "app/main_dlg.h"
 #include "res/resource.h"
-#include "tests/app/run_value_guard.h"
+#include "tests/app/main_dlg_probe.h"
 #include "tests/win/win_test_support.h"
 
-using testing_support::ScratchKey;
 
 namespace {
 
@@ -88,9 +87,7 @@ protected:
         EXPECT_EQ(main->m_pSettingsDlg, nullptr);
     }
 
-    ScratchKey vendor{std::wstring(L"Software\\") + kVendorKeyName};
-    ScratchKey key{std::wstring(L"Software\\") + kVendorKeyName + L"\\" + kProductName};
-    RunValueGuard runValue;
+    ScratchProgramStore store;
     std::unique_ptr<CMainDlg> main;
 };
 
