@@ -5,7 +5,7 @@
 ; Defined on the makensis command line:
 ;   VERSION    such as 1.0.0
 ;   STAGE      the folder with the package's files (the same as in the zip)
-;   FILE_LIST  a generated include with one "Delete" per installed file, for the uninstaller
+;   FILE_LIST  a generated include naming every file of STAGE (see the OrvaneFile macros)
 ;   ICON       the program's icon
 ;   OUTFILE    the installer to write
 
@@ -30,6 +30,16 @@ SetDateSave off
 ; Orvane holds this mutex for as long as it runs.
 !define RUNNING_MUTEX "Local\{9FAF9D80-453E-4b98-A67B-1FD6776755EE}"
 !define SYNCHRONIZE 0x00100000
+!define PROCESS_QUERY_LIMITED_INFORMATION 0x1000
+!define GW_OWNER 4
+; The tray menu's Quit.
+!define ID_APP_EXIT 57665
+; How long a running Orvane is given to save its settings and end, polled.
+!define QUIT_WAIT_MS 15000
+!define QUIT_POLL_MS 250
+; The exit code of a silent run that found Orvane still running after that time.
+!define EXIT_ORVANE_RUNNING 3
+!define FILES_KEY "${UNINSTALL_KEY}\Files"
 
 Name "${PRODUCT}"
 OutFile "${OUTFILE}"
@@ -59,64 +69,174 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright (c) 2026 the Orvane devel
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
 
-!insertmacro MUI_LANGUAGE "English"
-!insertmacro MUI_LANGUAGE "Russian"
+!include "${__FILEDIR__}/languages.nsh"
 
-LangString OrvaneRunning ${LANG_ENGLISH} "Orvane is running.$\r$\n$\r$\nPlease quit it: click its icon in the notification area and choose Quit. Then click Retry."
-LangString OrvaneRunning ${LANG_RUSSIAN} "Orvane запущен.$\r$\n$\r$\nЗавершите его: щёлкните его значок в области уведомлений и выберите «Выход». Затем нажмите «Повтор»."
-LangString Cancelled ${LANG_ENGLISH} "Cancelled: Orvane is still running."
-LangString Cancelled ${LANG_RUSSIAN} "Отменено: Orvane ещё запущен."
-LangString RemoveSettings ${LANG_ENGLISH} "Remove your Orvane settings too?$\r$\n$\r$\nChoose No to keep them for a later installation."
-LangString RemoveSettings ${LANG_RUSSIAN} "Удалить и настройки Orvane?$\r$\n$\r$\nВыберите «Нет», чтобы сохранить их для следующей установки."
+; 1 once this run found Orvane running and asked it to quit.
+Var OrvaneClosed
 
-; Waits until Orvane has been quit; the user quits it, it is never killed: a killed Orvane saves
-; no settings and leaves the system's screen-reader flag switched on. Interactively the user is
-; asked to quit it (Retry) or gives up (Cancel: $0 = "cancel"); a silent run waits for as long as
-; it takes. $0 = "" once Orvane is gone.
+; Orvane holds its mutex for as long as it runs; $0 = 1 while it does, else 0.
+!macro DEFINE_IS_ORVANE_RUNNING prefix
+Function ${prefix}IsOrvaneRunning
+    System::Call 'kernel32::OpenMutexW(i ${SYNCHRONIZE}, i 0, w "${RUNNING_MUTEX}") p .r0'
+    ${If} $0 == 0
+        Return
+    ${EndIf}
+    System::Call 'kernel32::CloseHandle(p r0)'
+    StrCpy $0 1
+FunctionEnd
+!macroend
+
+; Asks every running Orvane to quit exactly as its tray menu's Quit does: the command goes to its
+; hidden main dialog (the one dialog of Orvane.exe without an owner), which then saves the
+; settings and switches the screen-reader flag back. It is never killed: a killed Orvane saves
+; nothing and leaves the flag on for the whole system.
+!macro DEFINE_ASK_ORVANE_TO_QUIT prefix
+Function ${prefix}AskOrvaneToQuit
+    Push $R0
+    Push $R1
+    Push $R2
+    Push $R3
+    StrCpy $R0 0
+    ${Do}
+        System::Call 'user32::FindWindowExW(p 0, p R0, w "#32770", p 0) p .R0'
+        ${If} $R0 == 0
+            ${Break}
+        ${EndIf}
+        System::Call 'user32::GetWindow(p R0, i ${GW_OWNER}) p .R1'
+        ${If} $R1 != 0
+            ${Continue}
+        ${EndIf}
+        System::Call 'user32::GetWindowThreadProcessId(p R0, *i 0 R1)'
+        System::Call 'kernel32::OpenProcess(i ${PROCESS_QUERY_LIMITED_INFORMATION}, i 0, i R1) p .R1'
+        ${If} $R1 == 0
+            ${Continue}
+        ${EndIf}
+        System::Call 'kernel32::QueryFullProcessImageNameW(p R1, i 0, w .R2, *i ${NSIS_MAX_STRLEN}) i .R3'
+        System::Call 'kernel32::CloseHandle(p R1)'
+        ${If} $R3 == 0
+            ${Continue}
+        ${EndIf}
+        ${GetFileName} $R2 $R2
+        ${If} $R2 == "Orvane.exe"
+            System::Call 'user32::PostMessageW(p R0, i ${WM_COMMAND}, p ${ID_APP_EXIT}, p 0)'
+        ${EndIf}
+    ${Loop}
+    Pop $R3
+    Pop $R2
+    Pop $R1
+    Pop $R0
+FunctionEnd
+!macroend
+
+; Files of a running copy cannot be replaced. Asks a running Orvane to quit and waits a while
+; for it to go: $0 = "" once it is gone, with $OrvaneClosed = 1 when it was running. When it
+; stays, a silent run gives up ($0 = "running"); interactively the user is asked to quit it
+; (Retry, which asks it again) or gives up (Cancel: $0 = "cancel").
 !macro DEFINE_WAIT_FOR_ORVANE prefix
 Function ${prefix}WaitForOrvane
     ${Do}
-        System::Call 'kernel32::OpenMutexW(i ${SYNCHRONIZE}, i 0, w "${RUNNING_MUTEX}") p .r0'
+        Call ${prefix}IsOrvaneRunning
         ${If} $0 == 0
             StrCpy $0 ""
             Return
         ${EndIf}
-        System::Call 'kernel32::CloseHandle(p r0)'
-        ${If} ${Silent}
-            Sleep 500
-        ${Else}
-            MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$(OrvaneRunning)" IDRETRY retry
-            StrCpy $0 "cancel"
+        StrCpy $OrvaneClosed 1
+        Call ${prefix}AskOrvaneToQuit
+        StrCpy $1 0
+        ${Do}
+            Sleep ${QUIT_POLL_MS}
+            IntOp $1 $1 + ${QUIT_POLL_MS}
+            Call ${prefix}IsOrvaneRunning
+            ${If} $0 == 0
+            ${OrIf} $1 >= ${QUIT_WAIT_MS}
+                ${Break}
+            ${EndIf}
+        ${Loop}
+        ${If} $0 == 0
+            StrCpy $0 ""
             Return
-            retry:
         ${EndIf}
+        ${If} ${Silent}
+            StrCpy $0 "running"
+            Return
+        ${EndIf}
+        MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$(OrvaneRunning)" IDRETRY retry
+        StrCpy $0 "cancel"
+        Return
+        retry:
     ${Loop}
 FunctionEnd
 !macroend
-!insertmacro DEFINE_WAIT_FOR_ORVANE ""
-!insertmacro DEFINE_WAIT_FOR_ORVANE "un."
 
-Section "Orvane"
-    ; Files of a running copy cannot be replaced.
-    Call WaitForOrvane
-    ${If} $0 == "cancel"
+!macro DEFINE_ORVANE_FUNCTIONS prefix
+!insertmacro DEFINE_IS_ORVANE_RUNNING "${prefix}"
+!insertmacro DEFINE_ASK_ORVANE_TO_QUIT "${prefix}"
+!insertmacro DEFINE_WAIT_FOR_ORVANE "${prefix}"
+!macroend
+!insertmacro DEFINE_ORVANE_FUNCTIONS ""
+!insertmacro DEFINE_ORVANE_FUNCTIONS "un."
+
+; A silent run that cannot go on ends with this exit code; an interactive one the user cancelled,
+; with NSIS's own 2.
+!macro STOP_WHILE_ORVANE_RUNS
+    ${If} $0 != ""
+        ${If} $0 == "running"
+            SetErrorLevel ${EXIT_ORVANE_RUNNING}
+        ${EndIf}
         Abort "$(Cancelled)"
     ${EndIf}
+!macroend
 
+; An upgrade: the files the installed version put there and this one does not ship go, the ones
+; the user added stay. Every installation lists its files as the value names of FILES_KEY.
+Function RemoveInstalledFiles
+    StrCpy $1 0
+    ${Do}
+        EnumRegValue $2 HKCU "${FILES_KEY}" $1
+        ${If} $2 == ""
+            ${Break}
+        ${EndIf}
+        IntOp $1 $1 + 1
+        ; Names inside the program folder only.
+        System::Call 'shlwapi::StrStrW(w r2, w "..") p .r3'
+        System::Call 'shlwapi::StrStrW(w r2, w ":") p .r4'
+        StrCpy $5 $2 1
+        ${If} $3 == 0
+        ${AndIf} $4 == 0
+        ${AndIf} $5 != "\"
+            Delete "$INSTDIR\$2"
+        ${EndIf}
+    ${Loop}
+    DeleteRegKey HKCU "${FILES_KEY}"
+FunctionEnd
+
+; The file list that make-dist.sh generates names every file of the package once, as
+; ${OrvaneFile} "<path in the program folder>"; installed, each is also recorded for the next
+; upgrade.
+!macro InstallFile path
+    ${GetParent} "$INSTDIR\${path}" $R9
+    CreateDirectory "$R9"
+    File "/oname=$INSTDIR\${path}" "${STAGE}\${path}"
+    WriteRegStr HKCU "${FILES_KEY}" "${path}" ""
+!macroend
+!macro UninstallFile path
+    Delete "$INSTDIR\${path}"
+!macroend
+
+Section "Orvane"
+    Call WaitForOrvane
+    !insertmacro STOP_WHILE_ORVANE_RUNS
+
+    Call RemoveInstalledFiles
     SetOutPath "$INSTDIR"
-    File "${STAGE}\Orvane.exe"
-    File "${STAGE}\layoutwatch.dll"
-    File "${STAGE}\README.txt"
-    File "${STAGE}\LICENSE.txt"
-    File "${STAGE}\THIRD-PARTY-NOTICES.txt"
-    SetOutPath "$INSTDIR\Icons"
-    File "${STAGE}\Icons\*.*"
-    SetOutPath "$INSTDIR"
+    !define OrvaneFile "!insertmacro InstallFile"
+    !include "${FILE_LIST}"
+    !undef OrvaneFile
     WriteUninstaller "$INSTDIR\Uninstall.exe"
 
     SetShellVarContext current
     CreateShortcut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\Orvane.exe" "" "$INSTDIR\Orvane.exe" 0 \
-        SW_SHOWNORMAL "" "${PRODUCT} keyboard layout indicator"
+        SW_SHOWNORMAL "" "$(ShortcutComment)"
 
     WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
     WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
@@ -129,15 +249,22 @@ Section "Orvane"
     WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoRepair" 1
     ${GetSize} "$INSTDIR" "/S=0K" $1 $2 $3
     WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" $1
+
+    ; The Orvane this installation closed comes back; interactively the finish page's "Run"
+    ; box, ticked, does it.
+    ${If} $OrvaneClosed == 1
+    ${AndIf} ${Silent}
+        Exec '"$INSTDIR\Orvane.exe"'
+    ${EndIf}
 SectionEnd
 
 Section "Uninstall"
     Call un.WaitForOrvane
-    ${If} $0 == "cancel"
-        Abort "$(Cancelled)"
-    ${EndIf}
+    !insertmacro STOP_WHILE_ORVANE_RUNS
 
+    !define OrvaneFile "!insertmacro UninstallFile"
     !include "${FILE_LIST}"
+    !undef OrvaneFile
     Delete "$INSTDIR\Uninstall.exe"
     RMDir "$INSTDIR\Icons"
 

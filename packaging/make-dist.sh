@@ -24,8 +24,9 @@ for name in $names; do
     cp "$program/Icons/$name.ico" "$stage/Icons/"
 done
 
-# Notepad of older Windows shows a file with bare LF line ends as one long line.
-crlf() { sed -e 's/\r$//' -e 's/$/\r/' "$1" >"$2"; }
+# Notepad of older Windows shows a file with bare LF line ends as one long line. The texts name
+# the version as @VERSION@.
+crlf() { sed -e 's/\r$//' -e 's/$/\r/' -e "s/@VERSION@/$version/g" "$1" >"$2"; }
 crlf "$here/README.txt" "$stage/README.txt"
 crlf "$root/LICENSE" "$stage/LICENSE.txt"
 crlf "$root/THIRD-PARTY-NOTICES.txt" "$stage/THIRD-PARTY-NOTICES.txt"
@@ -39,10 +40,11 @@ rm -f "$zip.tmp"
 (cd "$work" && find Orvane -type f | sort | zip -q -X -D -9 "$zip.tmp" -@)
 mv -f "$zip.tmp" "$zip"
 
-# The uninstaller removes exactly what the installer put there, nothing the user added.
+# The installer installs and records, the uninstaller removes exactly these files, nothing the
+# user added.
 files=$work/installed-files.nsh
 (cd "$stage" && find . -type f | sort | sed -e 's|^\./||' -e 's|/|\\|g' \
-    -e 's|.*|    Delete "$INSTDIR\\&"|') >"$files"
+    -e 's|.*|    ${OrvaneFile} "&"|') >"$files"
 
 setup=$out/Orvane-$version-setup.exe
 rm -f "$setup.tmp"

@@ -1,6 +1,8 @@
-// The per-user installer run the way a deployment tool runs it (/S, no questions): what it
-// installs, the program started from the Start menu shortcut, and an uninstaller that waits for
-// the user to quit Orvane, never kills it, and then takes away exactly what was installed.
+// The per-user installer run the way a deployment tool runs it (/S, no questions) and the way a
+// user runs it: what it installs, the program started from the Start menu shortcut, an installer
+// and an uninstaller that ask a running Orvane to quit as its tray menu does (never kill it) and
+// give up when it stays, an upgrade that takes away what the older version shipped, and an
+// uninstaller that takes away exactly what was installed.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -28,8 +30,25 @@ using e2e::kSingleInstanceMutex;
 using e2e::kStoreKey;
 constexpr wchar_t kUninstallKey[] =
     L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Orvane";
-// Long enough for an uninstaller that does not wait to have finished many times over.
-constexpr DWORD kStillWaitingMs = 3000;
+// The files an installation put into the program folder, as value names.
+constexpr wchar_t kInstalledFilesKey[] =
+    L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Orvane\\Files";
+// A silent run that gave up because Orvane did not quit.
+constexpr DWORD kExitOrvaneRunning = 3;
+// The installer gives a running Orvane 15 s to quit before it gives up; well beyond that.
+constexpr DWORD kGiveUpMs = 60000;
+
+// Holds Orvane's single-instance mutex the way a copy that is hung, or that refuses to quit,
+// does: the installer sees Orvane running but finds no main dialog that answers.
+class CopyThatDoesNotQuit {
+public:
+    CopyThatDoesNotQuit() : m_mutex(CreateMutexW(nullptr, TRUE, kSingleInstanceMutex)) {}
+    explicit operator bool() const { return m_mutex ? true : false; }
+    void Quit() { m_mutex.reset(); }
+
+private:
+    UniqueKernelHandle m_mutex;
+};
 
 class InstallerTest : public ::testing::Test {
 protected:
@@ -44,6 +63,7 @@ protected:
 
     void TearDown() override {
         if (m_program) m_program->Terminate();
+        if (m_restarted) TerminateProcess(m_restarted.get(), 1);
         if (m_uninstaller) TerminateProcess(m_uninstaller.get(), 1);
         if (e2e::OnTestDesktop()) RemoveInstallation();
     }
@@ -60,10 +80,29 @@ protected:
         return UserProgramFolder() + L'\\' + name;
     }
 
-    static std::optional<DWORD> InstallSilently() {
+    // Runs the installer silently to its end; its exit code, or nothing when it did not start
+    // or end. An Orvane that it starts again is kept in m_restarted.
+    std::optional<DWORD> InstallSilently() {
         auto setup = e2e::ChildProcess::Start(SetupPath(), L"/S");
         if (!setup) return std::nullopt;
-        return setup->WaitForExit(60000);
+        const auto code = setup->WaitForExit(kGiveUpMs);
+        m_restarted = ChildOf(setup->Id(), UserProgramFolder());
+        return code;
+    }
+
+    // Runs the installed uninstaller silently in place (NSIS's _?=), so that its own exit code
+    // comes back; nothing when it did not start or end.
+    static std::optional<DWORD> UninstallSilentlyInPlace() {
+        auto uninstaller = e2e::ChildProcess::Start(Installed(L"Uninstall.exe"),
+                                                    L"/S _?=" + UserProgramFolder());
+        if (!uninstaller) return std::nullopt;
+        return uninstaller->WaitForExit(kGiveUpMs);
+    }
+
+    static void CreateFileAt(const std::wstring& path) {
+        UniqueFile file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+        EXPECT_TRUE(file) << testing::PrintToString(path);
     }
 
     // Starts the installed uninstaller (silently by default) and keeps the copy of it that does
@@ -148,11 +187,13 @@ protected:
 
     std::optional<testing_support::ScratchKey> m_store;
     std::optional<e2e::ChildProcess> m_program;
+    UniqueKernelHandle m_restarted;
     UniqueKernelHandle m_uninstaller;
 };
 
-TEST_F(InstallerTest, InstallsRunsAndUninstallsOnlyOnceTheUserQuitOrvane) {
+TEST_F(InstallerTest, InstallsRunsAndUninstallsSilentlyQuittingOrvaneAsItsTrayMenuDoes) {
     ASSERT_EQ(InstallSilently(), 0u);
+    EXPECT_FALSE(m_restarted) << "started Orvane that was not running";
 
     // What was installed, and where Windows finds it.
     EXPECT_EQ(FilesBelow(UserProgramFolder()), ExpectedInstalledFiles());
@@ -174,21 +215,16 @@ TEST_F(InstallerTest, InstallsRunsAndUninstallsOnlyOnceTheUserQuitOrvane) {
     // The program as the Start menu starts it; its first start registers it with Windows.
     m_program = e2e::ChildProcess::Start(*target);
     ASSERT_TRUE(m_program);
-    HWND dialog = e2e::WaitForHiddenDialog(m_program->Id());
-    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(e2e::WaitForHiddenDialog(m_program->Id()));
     EXPECT_EQ(e2e::ReadStringValue(e2e::kRunKey, L"Orvane"), L'"' + *target + L'"');
+    ASSERT_FALSE(e2e::ReadStringValue(kStoreKey, L"First")) << "saved before it ended";
 
-    // While Orvane runs the uninstaller waits and touches nothing.
+    // The uninstaller asks Orvane to quit: it ends as after Quit, with its settings saved, and
+    // the uninstaller goes on by itself.
     ASSERT_TRUE(StartUninstaller());
-    EXPECT_EQ(WaitForUninstaller(kStillWaitingMs), std::nullopt);
-    EXPECT_TRUE(m_program->IsRunning());
-    EXPECT_TRUE(Exists(Installed(L"Orvane.exe")));
-    EXPECT_TRUE(Exists(StartMenuShortcut()));
-
-    // The user quits Orvane from the tray; then the uninstaller goes on by itself.
-    ASSERT_TRUE(PostMessageW(dialog, WM_COMMAND, kQuit, 0));
-    EXPECT_EQ(m_program->WaitForExit(e2e::kDeadlineMs), 0u);
-    EXPECT_EQ(WaitForUninstaller(60000), 0u);
+    EXPECT_EQ(m_program->WaitForExit(kGiveUpMs), 0u);
+    EXPECT_EQ(WaitForUninstaller(kGiveUpMs), 0u);
+    EXPECT_EQ(e2e::ReadStringValue(kStoreKey, L"First"), L"FALSE");
 
     EXPECT_FALSE(Exists(UserProgramFolder()));
     EXPECT_FALSE(Exists(StartMenuShortcut()));
@@ -196,6 +232,69 @@ TEST_F(InstallerTest, InstallsRunsAndUninstallsOnlyOnceTheUserQuitOrvane) {
     EXPECT_EQ(e2e::ReadStringValue(e2e::kRunKey, L"Orvane"), std::nullopt);
     // A silent uninstallation keeps the settings for a later installation.
     EXPECT_EQ(e2e::ReadStringValue(kStoreKey, L"First"), L"FALSE");
+}
+
+TEST_F(InstallerTest, SilentRunsFailAndChangeNothingWhileOrvaneDoesNotQuit) {
+    ASSERT_EQ(InstallSilently(), 0u);
+    CopyThatDoesNotQuit running;
+    ASSERT_TRUE(running);
+    const std::wstring program = Installed(L"Orvane.exe");
+    CreateFileAt(Installed(L"my notes.txt"));
+    const auto before = FilesBelow(UserProgramFolder());
+
+    // Neither waits for ever: each gives up with its own exit code and leaves everything.
+    EXPECT_EQ(InstallSilently(), kExitOrvaneRunning);
+    EXPECT_EQ(UninstallSilentlyInPlace(), kExitOrvaneRunning);
+    EXPECT_FALSE(m_restarted);
+    EXPECT_EQ(FilesBelow(UserProgramFolder()), before);
+    EXPECT_TRUE(Exists(StartMenuShortcut()));
+    EXPECT_EQ(e2e::ReadStringValue(kUninstallKey, L"DisplayName"), L"Orvane");
+
+    // Once it is gone, the same run goes through.
+    running.Quit();
+    EXPECT_EQ(UninstallSilentlyInPlace(), 0u);
+    EXPECT_FALSE(Exists(program));
+    EXPECT_FALSE(e2e::ReadStringValue(kUninstallKey, L"DisplayName"));
+}
+
+TEST_F(InstallerTest, AnUpgradeQuitsOrvaneReplacesWhatTheOlderVersionShippedAndStartsItAgain) {
+    HWND dialog = InstallAndStart();
+    ASSERT_TRUE(dialog);
+    // As an older version left it: files the new one no longer ships, recorded as installed,
+    // a flag the user added, and a record that would point outside the program folder.
+    for (const wchar_t* old : {L"old-helper.dll", L"Icons\\XX.ico"}) {
+        CreateFileAt(Installed(old));
+        ASSERT_TRUE(e2e::SetStringValue(kInstalledFilesKey, old, L""));
+    }
+    CreateFileAt(Installed(L"Icons\\My flag.ico"));
+    const std::wstring outside = UserProgramFolder() + L"-notes.txt";
+    CreateFileAt(outside);
+    const std::wstring escape = L"..\\Orvane-notes.txt";
+    ASSERT_TRUE(e2e::SetStringValue(kInstalledFilesKey, escape.c_str(), L""));
+    // The older version's own files are replaced, whatever they held.
+    CreateFileAt(Installed(L"README.txt"));
+
+    ASSERT_EQ(InstallSilently(), 0u);
+    // The running copy ended as after Quit, with its settings saved, ...
+    EXPECT_EQ(m_program->WaitForExit(0), 0u);
+    EXPECT_EQ(e2e::ReadStringValue(kStoreKey, L"First"), L"FALSE");
+    // ... and the new one runs in its place.
+    ASSERT_TRUE(m_restarted) << "Orvane was not started again";
+
+    auto expected = ExpectedInstalledFiles();
+    expected.push_back("Icons/My flag.ico");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(FilesBelow(UserProgramFolder()), expected);
+    EXPECT_EQ(ReadFileBytes(Installed(L"README.txt")),
+              ReadFileBytes(UnpackedFolder() + L"\\README.txt"));
+    EXPECT_TRUE(Exists(outside));
+    DeleteFileW(outside.c_str());
+    EXPECT_FALSE(e2e::ReadStringValue(kInstalledFilesKey, L"old-helper.dll"));
+    EXPECT_EQ(e2e::ReadStringValue(kInstalledFilesKey, L"Orvane.exe"), L"");
+
+    HWND restarted = e2e::WaitForHiddenDialog(GetProcessId(m_restarted.get()));
+    ASSERT_TRUE(restarted && PostMessageW(restarted, WM_COMMAND, kQuit, 0));
+    EXPECT_EQ(WaitForSingleObject(m_restarted.get(), e2e::kDeadlineMs), WAIT_OBJECT_0);
 }
 
 TEST_F(InstallerTest, TheUninstallerLeavesWhatIsNotItsOwn) {
@@ -220,39 +319,40 @@ TEST_F(InstallerTest, TheUninstallerLeavesWhatIsNotItsOwn) {
 
 constexpr int kNextButton = 1;  // "Uninstall" on the first page, "Close" on the last
 
-TEST_F(InstallerTest, AskedToQuitOrvaneTheUserMayGiveUpAndNothingIsRemoved) {
-    HWND dialog = InstallAndStart();
-    ASSERT_TRUE(dialog);
+TEST_F(InstallerTest, WhenOrvaneDoesNotQuitTheUserMayGiveUpAndNothingIsRemoved) {
+    ASSERT_EQ(InstallSilently(), 0u);
+    CopyThatDoesNotQuit running;
+    ASSERT_TRUE(running);
     ASSERT_TRUE(StartUninstallerInteractively());
     ASSERT_TRUE(Press(kNextButton));
 
+    // Asked after the uninstaller's own wait.
+    ASSERT_TRUE(e2e::WaitUntil([&] { return FindUninstallerDialog(IDRETRY) != nullptr; },
+                               kGiveUpMs));
     ASSERT_TRUE(Answer(IDRETRY, IDCANCEL));
     // Stopped with nothing done: the pages' Cancel button is the way out.
     ASSERT_TRUE(e2e::WaitUntil([&] { return !FindUninstallerDialog(IDRETRY); }));
     ASSERT_TRUE(Press(IDCANCEL));
     EXPECT_NE(WaitForUninstaller(e2e::kDeadlineMs), std::nullopt);
 
-    EXPECT_TRUE(m_program->IsRunning());
     EXPECT_EQ(FilesBelow(UserProgramFolder()), ExpectedInstalledFiles());
     EXPECT_TRUE(Exists(StartMenuShortcut()));
     EXPECT_EQ(e2e::ReadStringValue(kUninstallKey, L"DisplayName"), L"Orvane");
-    EXPECT_EQ(e2e::ReadStringValue(e2e::kRunKey, L"Orvane"), L'"' + Installed(L"Orvane.exe") + L'"');
-    EXPECT_EQ(m_program->IsRunning() && PostMessageW(dialog, WM_COMMAND, kQuit, 0)
-                  ? m_program->WaitForExit(e2e::kDeadlineMs)
-                  : std::nullopt,
-              0u);
 }
 
-TEST_F(InstallerTest, AfterQuittingOrvaneTheUserRetriesAndMayRemoveTheSettingsToo) {
-    HWND dialog = InstallAndStart();
-    ASSERT_TRUE(dialog);
+TEST_F(InstallerTest, OnceOrvaneIsGoneTheUserRetriesAndMayRemoveTheSettingsToo) {
+    ASSERT_EQ(InstallSilently(), 0u);
+    // Settings in both places: the registry and a portable file beside the program.
+    m_store->SetString(L"First", L"FALSE");
+    CreateFileAt(Installed(L"Orvane.ini"));
+    CopyThatDoesNotQuit running;
+    ASSERT_TRUE(running);
     ASSERT_TRUE(StartUninstallerInteractively());
     ASSERT_TRUE(Press(kNextButton));
 
-    ASSERT_TRUE(WaitForMessageBox(IDRETRY));
-    ASSERT_TRUE(PostMessageW(dialog, WM_COMMAND, kQuit, 0));
-    ASSERT_EQ(m_program->WaitForExit(e2e::kDeadlineMs), 0u);
-    ASSERT_EQ(e2e::ReadStringValue(kStoreKey, L"First"), L"FALSE");
+    ASSERT_TRUE(e2e::WaitUntil([&] { return FindUninstallerDialog(IDRETRY) != nullptr; },
+                               kGiveUpMs));
+    running.Quit();
     ASSERT_TRUE(Answer(IDRETRY, IDRETRY));
 
     // The settings question comes with No as its default button.
@@ -267,6 +367,7 @@ TEST_F(InstallerTest, AfterQuittingOrvaneTheUserRetriesAndMayRemoveTheSettingsTo
     EXPECT_FALSE(Exists(StartMenuShortcut()));
     EXPECT_EQ(e2e::ReadStringValue(e2e::kRunKey, L"Orvane"), std::nullopt);
     EXPECT_FALSE(m_store->Exists());
+    EXPECT_FALSE(e2e::ReadStringValue(kUninstallKey, L"DisplayName"));
 }
 
 }  // namespace

@@ -1,0 +1,7 @@
+; The installer's and uninstaller's own texts in Russian. The pages' texts come with NSIS.
+!insertmacro MUI_LANGUAGE "Russian"
+
+LangString OrvaneRunning ${LANG_RUSSIAN} "Orvane всё ещё запущен: он не завершился, когда его попросили.$\r$\n$\r$\nЗавершите его: щёлкните его значок в области уведомлений и выберите «Выход». Затем нажмите «Повтор»."
+LangString Cancelled ${LANG_RUSSIAN} "Отменено: Orvane ещё запущен."
+LangString RemoveSettings ${LANG_RUSSIAN} "Удалить и настройки Orvane?$\r$\n$\r$\nВыберите «Нет», чтобы сохранить их для следующей установки."
+LangString ShortcutComment ${LANG_RUSSIAN} "Orvane - индикатор раскладки клавиатуры"
