@@ -91,6 +91,18 @@ TEST(PackageTest, TheReadmeNamesTheRealPortableFileAndSettingsKey) {
     EXPECT_NE(readme->find(key), std::string::npos) << key;
 }
 
+TEST(PackageTest, TheTextsNameTheVersionOfTheBuild) {
+    const std::string version = testing_support::Utf8(Version());
+    const auto readme = ReadFileBytes(UnpackedFolder() + L"\\README.txt");
+    const auto notices = ReadFileBytes(UnpackedFolder() + L"\\THIRD-PARTY-NOTICES.txt");
+    ASSERT_TRUE(readme);
+    ASSERT_TRUE(notices);
+    EXPECT_TRUE(readme->starts_with("Orvane " + version + " - ")) << readme->substr(0, 80);
+    EXPECT_NE(notices->find("Orvane-" + version + "-setup.exe"), std::string::npos);
+    for (const std::string* text : {&*readme, &*notices})
+        EXPECT_EQ(text->find("@VERSION@"), std::string::npos);
+}
+
 // The string of `name` in the version resource's US English, Unicode block.
 std::optional<std::wstring> VersionString(const std::vector<BYTE>& info, const wchar_t* name) {
     void* text = nullptr;

@@ -22,8 +22,8 @@
 
 namespace e2e {
 
-constexpr wchar_t kEnglishCaption[] = L"Orvane settings v1.0.0";
-constexpr wchar_t kRussianCaption[] = L"Параметры Orvane v1.0.0";
+constexpr wchar_t kEnglishCaption[] = L"Orvane settings v" ORVANE_VERSION;
+constexpr wchar_t kRussianCaption[] = L"Параметры Orvane v" ORVANE_VERSION;
 constexpr wchar_t kEnglishTip[] = L"Orvane - keyboard layout indicator";
 constexpr wchar_t kRussianTip[] = L"Orvane - индикатор клавиатурной раскладки";
 

@@ -101,8 +101,7 @@ TEST_F(SettingsDlgTest, ShowsTheMainDialogsValuesAndApplyCopiesTheChoicesBack) {
 
     OpenSettings([&](HWND dialog) {
         const std::wstring caption = Text(dialog);
-        EXPECT_GT(caption.size(), 7u);
-        EXPECT_EQ(caption.substr(caption.size() - 7), L" v1.0.0");
+        EXPECT_TRUE(caption.ends_with(L" v" ORVANE_VERSION)) << testing::PrintToString(caption);
         EXPECT_TRUE(Checked(dialog, IDC_VIEW_TEXT));
         EXPECT_TRUE(Checked(dialog, IDC_SIZE_LARGE));
         EXPECT_TRUE(Checked(dialog, IDC_TRANSPARENT_BG));
