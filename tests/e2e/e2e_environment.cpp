@@ -12,6 +12,10 @@ namespace e2e {
 
 bool OnTestDesktop() { return GetEnvironment(L"ORVANE_E2E_DESKTOP") == L"1"; }
 
+bool TestDesktopReady() {
+    return OnTestDesktop() && FindWindowW(L"Shell_TrayWnd", nullptr) != nullptr;
+}
+
 std::wstring ProgramPath() { return testing_support::HostPath(ORVANE_E2E_PROGRAM); }
 std::wstring FixtureTrayAppPath() { return testing_support::HostPath(ORVANE_E2E_FIXTURE_TRAY_APP); }
 std::wstring ProbeDllPath() { return testing_support::HostPath(ORVANE_E2E_PROBE_DLL); }

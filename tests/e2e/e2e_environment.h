@@ -17,14 +17,19 @@ namespace e2e {
 
 // True inside tools/e2e-desktop; elsewhere there is no shell and no tray to test against.
 bool OnTestDesktop();
+// True on that desktop while its shell's taskbar is there.
+bool TestDesktopReady();
 
-// Skips the current test when it does not run on the test desktop.
+// Fails the current test when it does not run on the test desktop with its taskbar: a lane run
+// without its desktop must not pass by skipping every test. Only the test's own steps are left
+// out; its clean-up must check OnTestDesktop() before it touches a registry or files that may
+// belong to a real user.
 #define E2E_REQUIRE_DESKTOP()                                                               \
     do {                                                                                    \
-        if (!::e2e::OnTestDesktop())                                                        \
-            GTEST_SKIP() << "needs the Wine desktop with the shell of tools/e2e-desktop";   \
+        if (!::e2e::TestDesktopReady())                                                     \
+            GTEST_FAIL() << "needs the Wine desktop with the shell of tools/e2e-desktop "   \
+                            "(make test-e2e)";                                              \
     } while (0)
-
 
 std::wstring ProgramPath();       // out/Orvane/Orvane.exe
 std::wstring FixtureTrayAppPath();

@@ -1,6 +1,7 @@
 // The colour buttons and the links of the real program's settings dialog: the system colour
 // dialog driven through its own fields, what the preview, the tray icon and the indicator show
-// afterwards, and links whose targets nothing on the machine can open.
+// afterwards, the targets the links hand to the shell in each interface language, and links
+// whose targets nothing on the machine can open.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -238,30 +239,31 @@ TEST_F(SettingsDialogTest, ACancelledColourChangeLeavesTheTrayIconAndIndicatorIn
 
 constexpr wchar_t kMissingProgram[] = L"\"C:\\No such program\\none.exe\" \"%1\"";
 
-// The shell's "open" of a URL scheme names a program that does not exist, as on a machine
-// without a mail program or browser; undone at the end. Set for the user; where the classes root
-// shows no per-user classes (Wine's), in the classes root itself.
-class MissingOpenProgram {
+// The shell's "open" of a URL scheme runs `command` (such as a program that does not exist, as on
+// a machine without a mail program or browser); undone at the end. Set for the user; where the
+// classes root shows no per-user classes (Wine's), in the classes root itself.
+class OpenCommand {
 public:
-    explicit MissingOpenProgram(const std::wstring& scheme)
+    OpenCommand(const std::wstring& scheme, std::wstring command)
         : m_command(scheme + L"\\shell\\open\\command"),
+          m_text(std::move(command)),
           m_user(L"Software\\Classes\\" + scheme) {
-        SetStringValue((m_user.Path() + L"\\shell\\open\\command").c_str(), L"", kMissingProgram);
+        SetStringValue((m_user.Path() + L"\\shell\\open\\command").c_str(), L"", m_text);
         m_user.SetString(L"URL Protocol", L"");
         if (Active()) return;
         m_rootBefore = RootCommand();
         m_rootChanged = true;
-        SetRootCommand(kMissingProgram);
+        SetRootCommand(m_text);
     }
-    ~MissingOpenProgram() {
+    ~OpenCommand() {
         if (!m_rootChanged) return;
         if (m_rootBefore) SetRootCommand(*m_rootBefore);
         else RegDeleteKeyValueW(HKEY_CLASSES_ROOT, m_command.c_str(), nullptr);
     }
-    MissingOpenProgram(const MissingOpenProgram&) = delete;
-    MissingOpenProgram& operator=(const MissingOpenProgram&) = delete;
+    OpenCommand(const OpenCommand&) = delete;
+    OpenCommand& operator=(const OpenCommand&) = delete;
 
-    bool Active() const { return RootCommand() == kMissingProgram; }
+    bool Active() const { return RootCommand() == m_text; }
 
 private:
     std::optional<std::wstring> RootCommand() const {
@@ -278,18 +280,88 @@ private:
     }
 
     std::wstring m_command;
+    std::wstring m_text;
     testing_support::ScratchKey m_user;
     std::optional<std::wstring> m_rootBefore;
     bool m_rootChanged = false;
 };
 
+// Every scheme the links use, opened by `command`; false when one could not be set.
+bool OpenAllLinksWith(const wchar_t* command, std::vector<std::unique_ptr<OpenCommand>>& schemes) {
+    for (const wchar_t* scheme : {L"mailto", L"https", L"http"}) {
+        schemes.push_back(std::make_unique<OpenCommand>(scheme, command));
+        if (!schemes.back()->Active()) return false;
+    }
+    return true;
+}
+
+// A click on the start of a link's label.
+bool ClickLink(HWND control) {
+    const RECT rc = ScreenRect(control);
+    const LPARAM at = MAKELPARAM(3, (rc.bottom - rc.top) / 2);
+    return PostMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, at) &&
+           PostMessageW(control, WM_LBUTTONUP, 0, at);
+}
+
+// Where the recording command below writes what the shell gave it to open (a path without
+// spaces: the command line is not quoted).
+constexpr wchar_t kOpenedRecord[] = L"C:\\users\\Public\\orvane-opened-link.txt";
+constexpr wchar_t kRecordOpened[] =
+    L"C:\\windows\\system32\\cmd.exe /c echo %1>C:\\users\\Public\\orvane-opened-link.txt";
+
+// What the shell was last asked to open through the recording command; nothing before it ran.
+std::optional<std::string> OpenedTarget() {
+    UniqueFile file(CreateFileW(kOpenedRecord, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!file) return std::nullopt;
+    char text[512] = {};
+    DWORD read = 0;
+    if (!ReadFile(file.get(), text, sizeof text - 1, &read, nullptr)) return std::nullopt;
+    std::string line(text, read);
+    if (!line.ends_with("\r\n")) return std::nullopt;  // not written to its end yet
+    line.resize(line.size() - 2);
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    return line;
+}
+
+struct LinkTargets {
+    const wchar_t* language;
+    const char* web;
+    const char* mail;
+};
+
+TEST_F(SettingsDialogTest, EachLinkOpensItsOwnTargetInTheInterfaceLanguage) {
+    std::vector<std::unique_ptr<OpenCommand>> schemes;
+    ASSERT_TRUE(OpenAllLinksWith(kRecordOpened, schemes));
+    for (const LinkTargets& expected :
+         {LinkTargets{L"9", "https://orvane.example.org/", "mailto:support@orvane.example.org"},
+          LinkTargets{L"1049", "https://orvane.example.org/index_rus.html",
+                      "mailto:support@orvane.example.org"}}) {
+        SCOPED_TRACE(testing_support::Utf8(expected.language));
+        ASSERT_NO_FATAL_FAILURE(Start({{L"m_wLanguageID", expected.language}}));
+        HWND dialog = OpenSettings();
+        ASSERT_TRUE(dialog);
+        for (const auto& [link, target] : {std::pair{IDC_LINK_WWW, expected.web},
+                                           std::pair{IDC_LINK_EMAIL, expected.mail}}) {
+            SCOPED_TRACE(link);
+            DeleteFileW(kOpenedRecord);
+            HWND control = GetDlgItem(dialog, link);
+            ASSERT_TRUE(control && ClickLink(control));
+            std::optional<std::string> opened;
+            EXPECT_TRUE(WaitUntil([&] { return (opened = OpenedTarget()).has_value(); }))
+                << "the shell was asked to open nothing";
+            EXPECT_EQ(opened, std::string(target));
+        }
+        ASSERT_TRUE(Close(dialog, IDCANCEL));
+        QuitAndReadStore();
+    }
+    DeleteFileW(kOpenedRecord);
+}
+
 TEST_F(SettingsDialogTest, ALinkThatCannotBeOpenedReportsNothingAndStaysUnvisited) {
     // No program for either kind of target.
-    std::vector<std::unique_ptr<MissingOpenProgram>> schemes;
-    for (const wchar_t* scheme : {L"mailto", L"https", L"http"}) {
-        schemes.push_back(std::make_unique<MissingOpenProgram>(scheme));
-        ASSERT_TRUE(schemes.back()->Active()) << testing_support::Utf8(scheme);
-    }
+    std::vector<std::unique_ptr<OpenCommand>> schemes;
+    ASSERT_TRUE(OpenAllLinksWith(kMissingProgram, schemes));
     ASSERT_NO_FATAL_FAILURE(Start());
     HWND dialog = OpenSettings();
     ASSERT_TRUE(dialog);
@@ -303,10 +375,7 @@ TEST_F(SettingsDialogTest, ALinkThatCannotBeOpenedReportsNothingAndStaysUnvisite
             << shown(RGB(0, 0, 255)) << " link-blue pixels";
         const auto windowsBefore = SortedDialogs();
 
-        // A click on the start of the label's text.
-        const LPARAM at = MAKELPARAM(3, (rc.bottom - rc.top) / 2);
-        ASSERT_TRUE(PostMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, at));
-        ASSERT_TRUE(PostMessageW(control, WM_LBUTTONUP, 0, at));
+        ASSERT_TRUE(ClickLink(control));
         ASSERT_TRUE(DrainPostedMessages(dialog, IDC_AUTORUN));
 
         EXPECT_EQ(ShownDialogs(m_program->Id()), std::vector<HWND>{dialog}) << "a message box";
