@@ -1,5 +1,5 @@
-# Orvane: `make` builds the program folder out/Orvane, `make test` runs every test.
-# Both install what is missing first (Debian packages, as root).
+# Orvane: `make` builds the program folder out/Orvane (nothing else), `make test` builds and runs
+# every test. Both install what is missing first (Debian packages, as root).
 BUILD      := build
 WIN_BUILD  := $(BUILD)/win
 NAT_BUILD  := $(BUILD)/native
@@ -7,7 +7,12 @@ FUZZ_BUILD := $(BUILD)/fuzz
 PREFIX     := $(CURDIR)/$(BUILD)/wineprefix
 FUZZ_SECONDS ?= 600
 
-.PHONY: all deps program native test test-native test-win test-e2e fuzz clean run dist bench docs
+.PHONY: all deps program windows native test test-native test-win test-e2e fuzz clean run dist bench docs
+
+# The program folder: Orvane.exe, layoutwatch.dll and the flag icons.
+PROGRAM_TARGETS := Orvane layoutwatch orvane_flags
+# What `make run` starts besides: the shell's waiter and the editor that serves its caret.
+RUN_TARGETS := $(PROGRAM_TARGETS) e2e_shell_wait fixture_caret_window
 
 all: program
 
@@ -22,43 +27,49 @@ $(NAT_BUILD)/build.ninja: | deps
 	cmake -S . -B $(NAT_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug
 
 program: deps $(WIN_BUILD)/build.ninja
+	cmake --build $(WIN_BUILD) --target $(PROGRAM_TARGETS)
+
+# Everything of the Windows build: the program, the release and every test program.
+windows: deps $(WIN_BUILD)/build.ninja
 	cmake --build $(WIN_BUILD)
 
 native: deps $(NAT_BUILD)/build.ninja
 	cmake --build $(NAT_BUILD)
 
-test: program native
+test: windows native
 	@tools/run-tests $(NAT_BUILD) $(WIN_BUILD) $(PREFIX)
 
 test-native: native
 	ctest --test-dir $(NAT_BUILD) --output-on-failure -j2
 
-test-win: program
+test-win: windows
 	tools/with-small-disk $(WIN_BUILD)/small-disk tools/with-xvfb tools/wine-session $(PREFIX) ctest --test-dir $(WIN_BUILD) -LE e2e --output-on-failure
 
-test-e2e: program
+test-e2e: windows
 	tools/e2e-desktop $(WIN_BUILD)/e2e-prefix $(WIN_BUILD)/tests/e2e/e2e_shell_wait.exe ctest --test-dir $(WIN_BUILD) -L e2e --output-on-failure
 
-# Runs the program on a Wine desktop with a notification area: on $$DISPLAY when it works, else on a
-# virtual screen with a screenshot in out/screen.png every few seconds. Ctrl+C stops it.
-run: program
+# Runs the program on a Wine desktop with a notification area, with a small editor window in front
+# whose caret it follows (Wine's own edit controls report none): on $$DISPLAY when it works, else
+# on a virtual screen with a screenshot in out/screen.png every few seconds. Ctrl+C stops it.
+run: deps $(WIN_BUILD)/build.ninja
+	cmake --build $(WIN_BUILD) --target $(RUN_TARGETS)
 	@tools/desktop-run $(CURDIR)/$(BUILD)/run-prefix $(WIN_BUILD)/tests/e2e/e2e_shell_wait.exe \
-	    out/Orvane/Orvane.exe out/screen.png
+	    out/Orvane/Orvane.exe out/screen.png $(WIN_BUILD)/tests/fixtures/fixture_caret_window.exe
 
 # The release: out/Orvane-<version>-win64.zip and the per-user installer out/Orvane-<version>-setup.exe.
-dist: program
+dist: deps $(WIN_BUILD)/build.ninja
 	cmake --build $(WIN_BUILD) --target orvane_dist
 
 # Speed figures, printed (never asserted): icon rebuilds, flag loading, indicator painting; then,
 # on a desktop with the shell of its own, caret move to indicator move and idle CPU (about 3 min).
-bench: program
+bench: windows
 	tools/with-xvfb tools/wine-session $(PREFIX) tools/wine-run $(WIN_BUILD)/tests/render/render_bench.exe
 	tools/e2e-desktop $(WIN_BUILD)/bench-prefix $(WIN_BUILD)/tests/e2e/e2e_shell_wait.exe \
 	    tools/wine-run $(WIN_BUILD)/tests/e2e/tracking_bench.exe
 
 # The README's pictures in docs/: the indicator in text and flag view, the tray menu, the settings
 # dialog in English and Russian, taken from the program on a virtual screen.
-docs: program
+docs: windows
 	tools/docs-screenshots $(WIN_BUILD) docs
 
 fuzz: deps
