@@ -186,6 +186,40 @@ TEST_F(TrackingTest, IndicatorFollowsTheCaretAndGoesWithIt) {
     QuitProgram();
 }
 
+// The editor window that `make run` puts beside the program: typing moves its caret after the
+// text and a click puts it on the clicked place, and the indicator follows (right of the caret,
+// so its left edge is the caret's right edge).
+TEST_F(TrackingTest, TypingAndClickingInTheRunEditorMoveTheIndicator) {
+    StartProgram(2, false);
+    HWND window = StartCaretWindow(300, 200);
+    ASSERT_TRUE(window);
+    // The window is shown, and may be in front, before its field exists.
+    HWND field = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        return (field = FindWindowExW(window, nullptr, fixture::kCaretFieldClass, nullptr)) != nullptr;
+    }));
+    auto indicatorRightOf = [&](int fieldX) {
+        POINT at{fieldX, fixture::kCaretTextTop};
+        ClientToScreen(field, &at);
+        return WaitUntil([&] { return IsShown(m_indicator) && TopLeft(m_indicator).x == at.x + 2; });
+    };
+
+    for (wchar_t typed : std::wstring(L"Hello")) SendMessageW(field, WM_CHAR, typed, 1);
+    const int end = LOWORD(SendMessageW(window, fixture::kCaretTextEnd, 0, 0));
+    ASSERT_GT(end, fixture::kCaretTextLeft);
+    EXPECT_TRUE(indicatorRightOf(end)) << "indicator at " << TopLeft(m_indicator).x;
+
+    SendMessageW(field, WM_CHAR, L'\b', 1);
+    const int shorter = LOWORD(SendMessageW(window, fixture::kCaretTextEnd, 0, 0));
+    ASSERT_LT(shorter, end);
+    EXPECT_TRUE(indicatorRightOf(shorter)) << "indicator at " << TopLeft(m_indicator).x;
+
+    // A click before the text puts the caret at its start.
+    SendMessageW(field, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, 10));
+    EXPECT_TRUE(indicatorRightOf(fixture::kCaretTextLeft)) << "indicator at " << TopLeft(m_indicator).x;
+    QuitProgram();
+}
+
 TEST_F(TrackingTest, CaretDestroyedAndShownAgainAtOnceKeepsTheIndicatorVisible) {
     StartProgram(2, false);
     HWND window = StartCaretWindow(300, 200);
