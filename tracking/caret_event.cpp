@@ -47,6 +47,14 @@ void CCaretAccessible::Locate() {
     accessible->Release();
 }
 
+void CCaretAccessible::DropPendingMove() {
+    if (!m_bQuerying) return;
+    m_bOutdated = true;
+    // A move kept for after the query is older than this event: run afterwards, it would report
+    // a caret that is gone (or a window the console's caret has replaced).
+    m_pending.reset();
+}
+
 namespace {
 
 bool InForeground(HWND window) {
@@ -88,7 +96,7 @@ void HandleCaretWinEvent(CCaretAccessible& caret, const CaretEventTarget* target
     if (!target) return;
 
     if (event == EVENT_CONSOLE_CARET) {
-        if (caret.m_bQuerying) caret.m_bOutdated = true;
+        caret.DropPendingMove();
         // The object id carries the console's caret flags here, not an object.
         target->state->SetCaretState(TRUE, window);
         const CaretRectParams params = PackConsoleCell(ConsoleCellFromChildId(idChild));
@@ -98,7 +106,7 @@ void HandleCaretWinEvent(CCaretAccessible& caret, const CaretEventTarget* target
     if (idObject != OBJID_CARET) return;
 
     if (event == EVENT_OBJECT_DESTROY) {
-        if (caret.m_bQuerying) caret.m_bOutdated = true;
+        caret.DropPendingMove();
         target->state->SetCaretState(FALSE, window);
         SetEvent(target->caretEvent);
         return;

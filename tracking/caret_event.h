@@ -22,6 +22,9 @@ public:
     // Asks the held object where it is. A failed query keeps the previous location.
     void Locate();
     void Release();
+    // A destroy or console event during a query: the query's answer and any move that came in
+    // during it are out of date.
+    void DropPendingMove();
 
     LONG m_left = 0;
     LONG m_top = 0;
@@ -54,7 +57,8 @@ struct CaretEventTarget {
 // Handles one event of the window-event hook. Only events of the foreground window or of a
 // window inside it count, and only while there is a target (a live main dialog). A caret event
 // that arrives while a query is waiting makes that query's answer out of date: a show or move is
-// handled once the query is done, a destroy or console event at once. A target whose dialog
-// window went during the wait is left alone.
+// handled once the query is done, a destroy or console event at once (and a move kept
+// from earlier in the same wait is dropped). A target whose dialog window went during the wait
+// is left alone.
 void HandleCaretWinEvent(CCaretAccessible& caret, const CaretEventTarget* target, DWORD event,
                          HWND window, LONG idObject, LONG idChild);

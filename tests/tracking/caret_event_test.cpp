@@ -544,6 +544,31 @@ TEST_F(NestedCaretEventTest, ADestroyDuringTheQueryLeavesTheCaretLost) {
     EXPECT_TRUE(CaretEventSignalled());
 }
 
+TEST_F(NestedCaretEventTest, AMoveThenADestroyDuringTheQueryLeaveTheCaretLost) {
+    // The move is kept for after the query; the destroy that follows it in the same wait makes
+    // it as stale as the query's own answer.
+    const bool nested = MoveWith(fixture::kSlowLocation, [&] {
+        Handle(EVENT_OBJECT_LOCATIONCHANGE, m_top);
+        Handle(EVENT_OBJECT_DESTROY, m_top);
+    });
+    SKIP_UNLESS_NESTED(nested);
+    EXPECT_TRUE(Received().empty());
+    EXPECT_FALSE(m_state.IsCaretShown());
+    EXPECT_TRUE(CaretEventSignalled());
+}
+
+TEST_F(NestedCaretEventTest, AMoveThenAConsoleCaretDuringTheQueryReportOnlyTheConsole) {
+    const bool nested = MoveWith(fixture::kSlowLocation, [&] {
+        Handle(EVENT_OBJECT_LOCATIONCHANGE, m_top);
+        Handle(EVENT_CONSOLE_CARET, m_top, 0, 5 << 16 | 10);
+    });
+    SKIP_UNLESS_NESTED(nested);
+    MSG msg{};
+    EXPECT_TRUE(PeekMessageW(&msg, m_dialog.get(), UM_CONSOLE_CARET, UM_CONSOLE_CARET, PM_NOREMOVE));
+    EXPECT_TRUE(Received().empty());
+    EXPECT_TRUE(m_state.IsCaretShown());
+}
+
 TEST_F(NestedCaretEventTest, ADialogThatGoesDuringTheQueryIsLeftAlone) {
     // The main dialog's teardown runs inside the wait for the object: it releases the held one
     // and its window goes. The object that comes afterwards must not be kept.
