@@ -1,6 +1,6 @@
 #include "tracking/caret_event.h"
 
-#include "app/messages.h"
+#include "tracking/tracking_messages.h"
 #include "tracking/caret_message.h"
 
 #include <utility>

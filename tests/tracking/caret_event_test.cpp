@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/messages.h"
+#include "tracking/tracking_messages.h"
 #include "tests/fixtures/fixture_protocol.h"
 #include "tests/tracking/tracking_test_support.h"
 #include "tracking/caret_event.h"
