@@ -170,6 +170,41 @@ TEST_F(CaretEventTest, FailedLocationQueryPostsThePreviousRectangle) {
     EXPECT_EQ(PostedRect(), first);
 }
 
+TEST_F(CaretEventTest, SystemCaretIsTakenFromTheSystemWithoutAskingTheApplication) {
+    ASSERT_TRUE(Command(fixture::kCaretServeSystemCaret, 1));
+    struct Move {
+        int x, y;
+        bool inField;
+        DWORD event;
+    };
+    for (const Move& m : {Move{40, 20, false, EVENT_OBJECT_SHOW},
+                          Move{90, 60, false, EVENT_OBJECT_LOCATIONCHANGE},
+                          Move{5, 3, true, EVENT_OBJECT_SHOW},
+                          Move{150, 10, true, EVENT_OBJECT_LOCATIONCHANGE}}) {
+        ASSERT_TRUE(ShowCaret(m.x, m.y, 2, 16, m.inField));
+        Handle(m.event, m.inField ? m_field : m_top);
+        EXPECT_EQ(PostedRect(), Expected(m.x, m.y, 2, 16, m.inField)) << m.x << "," << m.y;
+        EXPECT_EQ(m_state.CaretWindow(), m.inField ? m_field : m_top);
+    }
+    DWORD_PTR requests = 99;
+    ASSERT_TRUE(SendMessageTimeoutW(m_top, fixture::kCaretObjectRequests, 0, 0, 0,
+                                    tracking_test::kDeadlineMs, &requests));
+    EXPECT_EQ(requests, 0u) << "the application was asked for its caret object";
+}
+
+TEST_F(CaretEventTest, AnApplicationSlowToGiveItsCaretObjectIsGivenUpOn) {
+    ASSERT_TRUE(ShowCaret(40, 20, 1, 18, false));
+    ASSERT_TRUE(Command(fixture::kCaretSlowAnswers, 2000, fixture::kSlowObject));
+    // It would answer after two seconds; the event is dropped long before.
+    Handle(EVENT_OBJECT_SHOW, m_top);
+    EXPECT_TRUE(NothingPosted());
+    EXPECT_FALSE(m_state.IsCaretShown());
+    // Once it answers in time again, its caret is followed again.
+    ASSERT_TRUE(Command(fixture::kCaretSlowAnswers, 0, fixture::kSlowObject));
+    Handle(EVENT_OBJECT_SHOW, m_top);
+    EXPECT_EQ(PostedRect(), Expected(40, 20, 1, 18, false));
+}
+
 struct IgnoredCase {
     const char* name;
     DWORD event;
