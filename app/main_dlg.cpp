@@ -272,7 +272,8 @@ int CMainDlg::PlaceIndicator(RECT rc) {
 LRESULT CMainDlg::OnTimer() {
     m_tracking.ReplaceIfStuck();
     if (!Update(GetForegroundWindow())) return 0;
-    const ConsoleFunctions console = Console();
+    const CConsoleTickAttachment attachment(Console(), m_bConsole, m_dwForegroundProcessId);
+    const ConsoleFunctions& console = attachment.Functions();
     m_hklCurrent = GetForegroundLayout(*this, console, GetKeyboardLayout, GetLastLayout);
     // Once per change; 0 is remembered too, so the next real layout repaints again.
     if (m_hklCurrent != m_hklLast) {
