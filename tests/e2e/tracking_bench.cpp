@@ -265,6 +265,51 @@ int Run(int moves, int idleSeconds) {
                 figures.ms.empty() ? 0.0 : figures.ms.back(), figures.missed, kMoveDeadlineMs);
     std::fflush(stdout);
 
+    // The same moves of a Win32 system caret, which the program takes from the system without
+    // asking the application.
+    SendMessageW(window, fixture::kCaretServeSystemCaret, 1, 0);
+    MoveCaret(window, indicator, 3);
+    const MoveFigures system = MoveCaret(window, indicator, moves);
+    std::printf("system caret: median %.1f ms, 99th percentile %.1f ms, max %.1f ms; %d not "
+                "seen; the application was asked for its caret object %lld times\n",
+                Percentile(system.ms, 0.5), Percentile(system.ms, 0.99),
+                system.ms.empty() ? 0.0 : system.ms.back(), system.missed,
+                static_cast<long long>(SendMessageW(window, fixture::kCaretObjectRequests, 0, 0)));
+    SendMessageW(window, fixture::kCaretServeSystemCaret, 0, 0);
+    std::fflush(stdout);
+
+    // How soon the main dialog handles a posted message (a caret rectangle: the indicator moves),
+    // with the application in front answering and while it hangs in a caret query.
+    auto respond = [&](int rounds) {
+        std::vector<double> ms;
+        for (int i = 0; i < rounds; ++i) {
+            const POINT at{400 + (i % 7) * 10, 500};
+            const double start = Now();
+            PostMessageW(dialog, 0x0C03 /* UM_CARET_RECT */, MAKEWPARAM(at.x, at.y),
+                         MAKELPARAM(1, 16));
+            while (Now() - start < kMoveDeadlineMs) {
+                const POINT pos = TopLeft(indicator);
+                if (pos.x == at.x + 1 && pos.y == at.y + 16) break;
+                Sleep(1);
+            }
+            ms.push_back(Now() - start);
+        }
+        std::sort(ms.begin(), ms.end());
+        return ms;
+    };
+    const auto answering = respond(50);
+    SendMessageW(window, fixture::kCaretSlowAnswers, 8000, fixture::kSlowLocation);
+    PostMessageW(window, fixture::kCaretShow, fixture::CaretShowWParam(33, 33),
+                 fixture::CaretShowLParam(1, 16, false));
+    Sleep(300);
+    const auto hanging = respond(50);
+    std::printf("main dialog's answer to a posted message: median %.1f ms, max %.1f ms while "
+                "the application in front hangs; median %.1f ms, max %.1f ms while it answers\n",
+                Percentile(hanging, 0.5), hanging.back(), Percentile(answering, 0.5),
+                answering.back());
+    SendMessageW(window, fixture::kCaretSlowAnswers, 0, fixture::kSlowLocation);
+    std::fflush(stdout);
+
     if (!hostPid) {
         std::printf("tracking_bench: Orvane's Linux process not found in /proc\n");
     } else if (idleSeconds > 0) {
