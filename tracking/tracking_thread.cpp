@@ -96,6 +96,11 @@ void CTrackingThread::Release() {
         if (m_shared->canceller) m_shared->canceller->Cancel();
     }
     PostThreadMessageW(m_dwThreadId, WM_QUIT, 0, 0);
+    // A caret the thread was asking for will not come now: a hide it held back may go ahead.
+    if (m_target.state) {
+        m_target.state->SetCaretAwaited(false);
+        if (!m_target.state->IsCaretShown() && m_target.caretEvent) SetEvent(m_target.caretEvent);
+    }
 }
 
 void CTrackingThread::Stop() {

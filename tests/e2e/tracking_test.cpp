@@ -297,6 +297,22 @@ TEST_F(TrackingTest, SystemCaretIsFollowedWithoutAskingTheApplication) {
     QuitProgram();
 }
 
+TEST_F(TrackingTest, ACaretMovedAndDestroyedWhileItsPlaceIsAskedForHidesTheIndicator) {
+    StartProgram(2, false);
+    HWND window = StartCaretWindow(300, 200);
+    ASSERT_TRUE(window);
+    const RECT caret = ShowCaret(window, 10, 10, 1, 16, false);
+    ASSERT_TRUE(WaitUntil([&] { return ShownAt(m_indicator, {caret.right, caret.bottom}); }));
+    // The move's location query sees the caret move again and go before it is answered.
+    ASSERT_EQ(SendMessageW(window, fixture::kCaretGoWhileAsked, 0, 0), 1);
+    SendMessageW(window, fixture::kCaretShow, fixture::CaretShowWParam(40, 10),
+                 fixture::CaretShowLParam(1, 16, false));
+    EXPECT_TRUE(WaitUntil([&] { return !IsShown(m_indicator); }))
+        << "the indicator stays next to a caret that is gone";
+    EXPECT_EQ(SendMessageW(window, fixture::kCaretHolder, 0, 0), 0);
+    QuitProgram();
+}
+
 bool Hangs(HWND window) {
     DWORD_PTR ignored = 0;
     return !SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 200, &ignored);

@@ -106,8 +106,10 @@ TEST_F(TrackingThreadTest, AHungApplicationIsLeftBehindAndOthersAreFollowed) {
     MoveCaret(m_top[0], 10, 20);
     ASSERT_TRUE(NextRect());
     HangLocation(m_top[0], 4000, 40);
-    // The tick finds the thread held up past its deadline and replaces it.
+    // The tick finds the thread held up past its deadline and replaces it; the caret it was
+    // asking for no longer holds back a hide.
     ASSERT_TRUE(WaitUntil([&] { return m_thread.ReplaceIfStuck(); }));
+    EXPECT_EQ(m_state.IsCaretShownOrAwaited(), m_state.IsCaretShown());
     m_top[1] = StartFixture(1, 500, 300);
     ASSERT_TRUE(m_top[1]);
     const ScreenRect second = MoveCaret(m_top[1], 30, 5);
