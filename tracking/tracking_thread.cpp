@@ -32,9 +32,9 @@ void CALLBACK TrackingWinEventProc(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG i
 }
 
 DWORD WINAPI ThreadProc(LPVOID parameter) {
-    std::shared_ptr<CTrackingThread::Shared> shared(
-        std::move(*static_cast<std::shared_ptr<CTrackingThread::Shared>*>(parameter)));
-    delete static_cast<std::shared_ptr<CTrackingThread::Shared>*>(parameter);
+    const std::shared_ptr<CTrackingThread::Shared> shared = *std::unique_ptr<
+        std::shared_ptr<CTrackingThread::Shared>>(
+        static_cast<std::shared_ptr<CTrackingThread::Shared>*>(parameter));
     // The caret object's proxy needs COM, and cancelling a call needs a single-threaded
     // apartment.
     CoInitialize(nullptr);
@@ -73,12 +73,11 @@ bool CTrackingThread::Start(CCaretState* state, HANDLE caretEvent, HWND dialog) 
     shared->target = {state, caretEvent, dialog, &shared->guard, &shared->closed};
     shared->started.reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     if (!shared->started) return false;
-    auto* parameter = new std::shared_ptr<Shared>(shared);
-    m_hThread.reset(CreateThread(nullptr, 0, ThreadProc, parameter, 0, &m_dwThreadId));
-    if (!m_hThread) {
-        delete parameter;
-        return false;
-    }
+    // The thread's own reference, handed over only when the thread exists.
+    auto parameter = std::make_unique<std::shared_ptr<Shared>>(shared);
+    m_hThread.reset(CreateThread(nullptr, 0, ThreadProc, parameter.get(), 0, &m_dwThreadId));
+    if (!m_hThread) return false;
+    static_cast<void>(parameter.release());
     m_shared = std::move(shared);
     const HANDLE waits[2] = {m_shared->started.get(), m_hThread.get()};
     WaitForMultipleObjects(2, waits, FALSE, INFINITE);

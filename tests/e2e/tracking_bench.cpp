@@ -269,12 +269,15 @@ int Run(int moves, int idleSeconds) {
     // asking the application.
     SendMessageW(window, fixture::kCaretServeSystemCaret, 1, 0);
     MoveCaret(window, indicator, 3);
+    const LRESULT requestsBefore = SendMessageW(window, fixture::kCaretObjectRequests, 0, 0);
     const MoveFigures system = MoveCaret(window, indicator, moves);
+    const LRESULT requests =
+        SendMessageW(window, fixture::kCaretObjectRequests, 0, 0) - requestsBefore;
     std::printf("system caret: median %.1f ms, 99th percentile %.1f ms, max %.1f ms; %d not "
                 "seen; the application was asked for its caret object %lld times\n",
                 Percentile(system.ms, 0.5), Percentile(system.ms, 0.99),
                 system.ms.empty() ? 0.0 : system.ms.back(), system.missed,
-                static_cast<long long>(SendMessageW(window, fixture::kCaretObjectRequests, 0, 0)));
+                static_cast<long long>(requests));
     SendMessageW(window, fixture::kCaretServeSystemCaret, 0, 0);
     std::fflush(stdout);
 
