@@ -8,7 +8,6 @@
 #include "render/acronym_icon_maps.h"
 #include "render/flag_icons.h"
 #include "res/resource.h"
-#include "tracking/caret_event.h"
 #include "tracking/caret_message.h"
 #include "tracking/place_indicator.h"
 #include "tracking/screen_reader.h"
@@ -17,10 +16,6 @@
 CMainDlg* g_pMainDlg = nullptr;
 
 namespace {
-
-// The accessible object of the latest caret event. Released in WM_DESTROY, while COM is still
-// initialised; its static destructor then finds nothing left to release.
-CCaretAccessible g_caretAccessible;
 
 constexpr UINT_PTR kTrackingTimerId = 0;
 constexpr UINT kTrackingPeriodMs = 300;
@@ -224,12 +219,7 @@ LRESULT CMainDlg::OnInitDialog() {
     if (!m_pfnAttachConsole && !SetHook()) return FailStartup();
     // Applications report their caret through accessibility events only to a screen reader.
     SwitchScreenReader(TRUE);
-    // Out of context and skipping this process: the program's own windows (the settings dialog)
-    // never move the indicator.
-    m_hWinEventHook.reset(SetWinEventHook(EVENT_CONSOLE_CARET, EVENT_OBJECT_LOCATIONCHANGE, nullptr,
-                                          CaretWinEventProc, 0, 0,
-                                          WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS));
-    if (!m_hWinEventHook) return FailStartup();
+    if (!m_tracking.Start(this, m_hCaretEvent.get(), m_hWnd)) return FailStartup();
     if (!SetTimer(m_hWnd, kTrackingTimerId, kTrackingPeriodMs, nullptr)) return FailStartup();
     CreateIndicator();
     m_watcher.Resume();
@@ -242,8 +232,8 @@ LRESULT CMainDlg::OnDestroy() {
         if (HWND hwnd = m_pIndicator->Hwnd(); hwnd && IsWindow(hwnd)) DestroyWindow(hwnd);
         m_pIndicator.reset();
     }
-    m_hWinEventHook.reset();
-    g_caretAccessible.Release();
+    // Before the lock and the caret event go: nothing of the tracking thread touches them after.
+    m_tracking.Stop();
     UnSetHook();  // also when SetHook was never called
     // Lets every desktop process with the hook library mapped notice the hook is gone and
     // unload it.
@@ -279,18 +269,11 @@ int CMainDlg::PlaceIndicator(RECT rc) {
                             m_bViewLarge);
 }
 
-void CALLBACK CMainDlg::CaretWinEventProc(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG idObject,
-                                          LONG idChild, DWORD, DWORD) {
-    CaretEventTarget target;
-    if (g_pMainDlg)
-        target = {g_pMainDlg, g_pMainDlg->m_hCaretEvent.get(), g_pMainDlg->m_hWnd};
-    HandleCaretWinEvent(g_caretAccessible, g_pMainDlg ? &target : nullptr, event, hwnd, idObject,
-                        idChild);
-}
-
 LRESULT CMainDlg::OnTimer() {
+    m_tracking.ReplaceIfStuck();
     if (!Update(GetForegroundWindow())) return 0;
-    const ConsoleFunctions console = Console();
+    const CConsoleTickAttachment attachment(Console(), m_bConsole, m_dwForegroundProcessId);
+    const ConsoleFunctions& console = attachment.Functions();
     m_hklCurrent = GetForegroundLayout(*this, console, GetKeyboardLayout, GetLastLayout);
     // Once per change; 0 is remembered too, so the next real layout repaints again.
     if (m_hklCurrent != m_hklLast) {
@@ -368,8 +351,8 @@ LRESULT CMainDlg::OnConsoleCaret(WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CMainDlg::OnHideIndicator() {
-    // A caret reported since the loss cancels the hide.
-    if (IsCaretShown()) return 0;
+    // A caret reported since the loss, or one being asked for, cancels the hide.
+    if (IsCaretShownOrAwaited()) return 0;
     if (m_pIndicator && m_pIndicator->Hwnd() && IsWindow(m_pIndicator->Hwnd()))
         ShowWindow(m_pIndicator->Hwnd(), SW_HIDE);
     return 0;

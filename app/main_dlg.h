@@ -22,6 +22,7 @@
 #include "tracking/console_caret.h"
 #include "tracking/console_functions.h"
 #include "tracking/foreground_window.h"
+#include "tracking/tracking_thread.h"
 #include "tracking/watcher_thread.h"
 
 class CSettingsDlg;
@@ -68,7 +69,6 @@ public:
     PfnAttachConsole m_pfnAttachConsole = nullptr;
     PfnFreeConsole m_pfnFreeConsole = nullptr;
     PfnGetConsoleKeyboardLayoutNameW m_pfnGetConsoleKeyboardLayoutNameW = nullptr;
-    UniqueWinEventHook m_hWinEventHook;
     std::map<WORD, std::wstring> m_mapUILanguages;
     LayoutNames m_mapAbbrevNames;
     // The same keys as m_mapAbbrevNames; the fallback flag among them is shared, not owned.
@@ -82,6 +82,9 @@ public:
     UniqueKernelHandle m_hCaretEvent;
     // Created suspended with the object; it reads the window and both events only once resumed.
     CWatcherThread m_watcher{&m_hWnd, &m_hStopEvent, &m_hCaretEvent};
+    // Owns the caret hook and asks other applications where their caret is, from WM_INITDIALOG
+    // to WM_DESTROY.
+    CTrackingThread m_tracking;
     HKL m_hklCurrent = nullptr;  // the layout detected last; a bare language id before the first poll
     HKL m_hklLast = nullptr;     // the layout last handed to the indicator refresh
     RECT m_rcCaret{};
@@ -111,8 +114,6 @@ private:
     // Moves the indicator next to `rc` in the chosen position and size and shows it; 0 when
     // there is no indicator window.
     int PlaceIndicator(RECT rc);
-    static void CALLBACK CaretWinEventProc(HWINEVENTHOOK hook, DWORD event, HWND hwnd, LONG idObject,
-                                           LONG idChild, DWORD idEventThread, DWORD dwmsEventTime);
     bool ResolveConsoleFunctions();
     void SetWindowIcons();
     void BuildLayoutList();

@@ -1,9 +1,10 @@
 #include "tracking/caret_event.h"
 
-#include "app/messages.h"
-#include "tracking/caret_message.h"
-
 #include <utility>
+
+#include "tracking/caret_message.h"
+#include "tracking/caret_object.h"
+#include "tracking/tracking_messages.h"
 
 CCaretAccessible::CCaretAccessible() { VariantInit(&m_varChild); }
 
@@ -17,9 +18,8 @@ void CCaretAccessible::Release() {
 
 bool CCaretAccessible::Acquire(HWND window, LONG idObject, LONG idChild) {
     Release();
-    const HRESULT hr = AccessibleObjectFromEvent(window, static_cast<DWORD>(idObject),
-                                                 static_cast<DWORD>(idChild), &m_spAccessible,
-                                                 &m_varChild);
+    const HRESULT hr = CaretObjectFromEvent(window, idObject, idChild, kCaretAnswerDeadlineMs,
+                                            &m_spAccessible, &m_varChild);
     if (hr != S_OK || !m_spAccessible) {
         Release();
         return false;
@@ -37,7 +37,12 @@ void CCaretAccessible::Locate() {
     VariantInit(&child);
     VariantCopy(&child, &m_varChild);
     LONG left = 0, top = 0, width = 0, height = 0;
-    if (SUCCEEDED(accessible->accLocation(&left, &top, &width, &height, child))) {
+    HRESULT hr;
+    {
+        CCallDeadline deadline(kCaretAnswerDeadlineMs);
+        hr = accessible->accLocation(&left, &top, &width, &height, child);
+    }
+    if (SUCCEEDED(hr)) {
         m_left = left;
         m_top = top;
         m_width = width;
@@ -45,6 +50,14 @@ void CCaretAccessible::Locate() {
     }
     VariantClear(&child);
     accessible->Release();
+}
+
+void CCaretAccessible::DropPendingMove() {
+    if (!m_bQuerying) return;
+    m_bOutdated = true;
+    // A move kept for after the query is older than this event: run afterwards, it would report
+    // a caret that is gone (or a window the console's caret has replaced).
+    m_pending.reset();
 }
 
 namespace {
@@ -55,31 +68,61 @@ bool InForeground(HWND window) {
     return window == foreground || IsChild(foreground, window);
 }
 
+// Runs `use` on the target's parts unless they are gone: the dialog window went, or the owner of
+// a tracking thread let go of the target while the thread waited on another application. The
+// owner lets go under the same lock, so the parts cannot go while `use` runs.
+template <typename Use>
+bool WithTarget(const CaretEventTarget& target, Use use) {
+    std::unique_lock<std::mutex> lock;
+    if (target.guard) lock = std::unique_lock<std::mutex>(*target.guard);
+    if ((target.closed && *target.closed) || !IsWindow(target.dialog)) return false;
+    use();
+    return true;
+}
+
+void ReportRect(const CaretEventTarget& target, HWND window, LONG left, LONG top, LONG width,
+                LONG height) {
+    WithTarget(target, [&] {
+        target.state->SetCaretState(TRUE, window);
+        const CaretRectParams params = PackCaretRect(left, top, width, height);
+        PostMessageW(target.dialog, UM_CARET_RECT, params.wParam, params.lParam);
+    });
+}
+
 // Asks the caret object of a show or move event where it is and reports it to the dialog,
 // unless the answer is out of date by the time it comes or the dialog has gone meanwhile.
 void QueryAndReport(CCaretAccessible& caret, const CaretEventTarget& target,
                     const CCaretAccessible::Event& e) {
     caret.m_bOutdated = false;
     const bool found = caret.Acquire(e.window, e.idObject, e.idChild);
-    if (!IsWindow(target.dialog)) {
+    if (!WithTarget(target, [] {})) {
         // Its teardown released the object before this query stored one.
         caret.Release();
         return;
     }
     if (!found || caret.m_bOutdated) return;
-    target.state->SetCaretState(TRUE, e.window);
+    WithTarget(target, [&] { target.state->SetCaretState(TRUE, e.window); });
     caret.Locate();
-    if (!IsWindow(target.dialog)) {
+    if (!WithTarget(target, [] {})) {
         caret.Release();
         return;
     }
     if (caret.m_bOutdated) return;
-    const CaretRectParams params =
-        PackCaretRect(caret.m_left, caret.m_top, caret.m_width, caret.m_height);
-    PostMessageW(target.dialog, UM_CARET_RECT, params.wParam, params.lParam);
+    ReportRect(target, e.window, caret.m_left, caret.m_top, caret.m_width, caret.m_height);
 }
 
 }  // namespace
+
+std::optional<RECT> SystemCaretRect(HWND window) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof(info);
+    const DWORD thread = GetWindowThreadProcessId(window, nullptr);
+    if (!thread || !GetGUIThreadInfo(thread, &info) || !info.hwndCaret) return std::nullopt;
+    if (IsRectEmpty(&info.rcCaret) || !InForeground(info.hwndCaret)) return std::nullopt;
+    // The rectangle is in the caret window's client coordinates.
+    MapWindowPoints(info.hwndCaret, nullptr, reinterpret_cast<POINT*>(&info.rcCaret), 2);
+    return info.rcCaret;
+}
 
 void HandleCaretWinEvent(CCaretAccessible& caret, const CaretEventTarget* target, DWORD event,
                          HWND window, LONG idObject, LONG idChild) {
@@ -88,22 +131,34 @@ void HandleCaretWinEvent(CCaretAccessible& caret, const CaretEventTarget* target
     if (!target) return;
 
     if (event == EVENT_CONSOLE_CARET) {
-        if (caret.m_bQuerying) caret.m_bOutdated = true;
+        caret.DropPendingMove();
         // The object id carries the console's caret flags here, not an object.
-        target->state->SetCaretState(TRUE, window);
-        const CaretRectParams params = PackConsoleCell(ConsoleCellFromChildId(idChild));
-        PostMessageW(target->dialog, UM_CONSOLE_CARET, params.wParam, params.lParam);
+        WithTarget(*target, [&] {
+            target->state->SetCaretState(TRUE, window);
+            const CaretRectParams params = PackConsoleCell(ConsoleCellFromChildId(idChild));
+            PostMessageW(target->dialog, UM_CONSOLE_CARET, params.wParam, params.lParam);
+        });
         return;
     }
     if (idObject != OBJID_CARET) return;
 
     if (event == EVENT_OBJECT_DESTROY) {
-        if (caret.m_bQuerying) caret.m_bOutdated = true;
-        target->state->SetCaretState(FALSE, window);
-        SetEvent(target->caretEvent);
+        caret.DropPendingMove();
+        WithTarget(*target, [&] {
+            target->state->SetCaretState(FALSE, window);
+            SetEvent(target->caretEvent);
+        });
         return;
     }
     if (event != EVENT_OBJECT_SHOW && event != EVENT_OBJECT_LOCATIONCHANGE) return;
+
+    // A system caret is known to the system itself: one call that cannot hang, and no question
+    // to the application. It is also the newest news, whatever a running query may answer.
+    if (const std::optional<RECT> rc = SystemCaretRect(window)) {
+        caret.DropPendingMove();
+        ReportRect(*target, window, rc->left, rc->top, rc->right - rc->left, rc->bottom - rc->top);
+        return;
+    }
 
     if (caret.m_bQuerying) {
         caret.m_bOutdated = true;
@@ -111,12 +166,18 @@ void HandleCaretWinEvent(CCaretAccessible& caret, const CaretEventTarget* target
         return;
     }
     caret.m_bQuerying = true;
+    WithTarget(*target, [&] { target->state->SetCaretAwaited(true); });
     std::optional<CCaretAccessible::Event> next = CCaretAccessible::Event{window, idObject, idChild};
     while (next) {
         QueryAndReport(caret, *target, *next);
         next = std::exchange(caret.m_pending, std::nullopt);
         // The newer event still has to be about the foreground, for a dialog that is still there.
-        if (next && (!IsWindow(target->dialog) || !InForeground(next->window))) next.reset();
+        if (next && (!WithTarget(*target, [] {}) || !InForeground(next->window))) next.reset();
     }
     caret.m_bQuerying = false;
+    WithTarget(*target, [&] {
+        target->state->SetCaretAwaited(false);
+        // A hide request held back by the query runs again now that no caret came of it.
+        if (!target->state->IsCaretShown()) SetEvent(target->caretEvent);
+    });
 }

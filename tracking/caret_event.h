@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <oleacc.h>
 
+#include <mutex>
 #include <optional>
 
 #include "tracking/caret_state.h"
@@ -22,6 +23,9 @@ public:
     // Asks the held object where it is. A failed query keeps the previous location.
     void Locate();
     void Release();
+    // A destroy or console event during a query: the query's answer and any move that came in
+    // during it are out of date.
+    void DropPendingMove();
 
     LONG m_left = 0;
     LONG m_top = 0;
@@ -49,12 +53,23 @@ struct CaretEventTarget {
     CCaretState* state = nullptr;
     HANDLE caretEvent = nullptr;  // signalled when the caret is destroyed
     HWND dialog = nullptr;        // receives UM_CARET_RECT and UM_CONSOLE_CARET
+    // For a target used from another thread than its owner's: held while the parts above are
+    // used; `closed`, set under it, says they are gone.
+    std::mutex* guard = nullptr;
+    const bool* closed = nullptr;
 };
 
+// The system caret of the window's thread, on the screen, when the system knows one (a caret
+// window in the foreground window with a non-empty rectangle).
+std::optional<RECT> SystemCaretRect(HWND window);
+
 // Handles one event of the window-event hook. Only events of the foreground window or of a
-// window inside it count, and only while there is a target (a live main dialog). A caret event
-// that arrives while a query is waiting makes that query's answer out of date: a show or move is
-// handled once the query is done, a destroy or console event at once. A target whose dialog
-// window went during the wait is left alone.
+// window inside it count, and only while there is a target (a live main dialog). A show or move
+// of a caret the system knows (SystemCaretRect) is reported from there, with no call into the
+// application; for any other, the caret's accessible object is asked, with a deadline. A caret
+// event that arrives while a query is waiting makes that query's answer out of date: a show or
+// move is handled once the query is done, a destroy or console event at once (and a move kept
+// from earlier in the same wait is dropped). A target whose dialog window went during the wait
+// is left alone.
 void HandleCaretWinEvent(CCaretAccessible& caret, const CaretEventTarget* target, DWORD event,
                          HWND window, LONG idObject, LONG idChild);

@@ -16,6 +16,16 @@ HWND CCaretState::CaretWindow() {
     return m_hCaretWnd;
 }
 
+void CCaretState::SetCaretAwaited(bool awaited) {
+    CCriticalSectionLock lock(m_cs);
+    m_bCaretAwaited = awaited;
+}
+
+BOOL CCaretState::IsCaretShownOrAwaited() {
+    CCriticalSectionLock lock(m_cs);
+    return m_bCaretShown || m_bCaretAwaited;
+}
+
 bool CCaretState::CheckCaretLoss(HWND foreground, HANDLE caretEvent) {
     const HWND caretWindow = CaretWindow();
     // Focus that moved to another field of the same window is not a loss.

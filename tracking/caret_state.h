@@ -14,6 +14,12 @@ public:
     void SetCaretState(BOOL shown, HWND window);
     BOOL IsCaretShown();
     HWND CaretWindow();
+    // While another thread asks an application where a newly shown caret is, the hide request
+    // of a loss just before (focus moving between two fields) must wait for the answer: a
+    // caret is shown or on its way. The asking side signals the caret event again when no caret
+    // came of it.
+    void SetCaretAwaited(bool awaited);
+    BOOL IsCaretShownOrAwaited();
 
     // The tick's check on an ordinary foreground window: when the window of the latest caret is
     // neither `foreground` nor inside it, the caret counts as lost in `foreground` and
@@ -24,4 +30,5 @@ public:
     CCriticalSection m_cs;  // initialised and deleted by the owner at fixed points
     BOOL m_bCaretShown = FALSE;
     HWND m_hCaretWnd = nullptr;
+    bool m_bCaretAwaited = false;
 };

@@ -34,10 +34,41 @@ HKL ConsoleLayout(DWORD processId, const ConsoleFunctions& console) {
     return reinterpret_cast<HKL>(value);
 }
 
+DWORD KeyboardThread(DWORD foregroundThreadId) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof(info);
+    if (GetGUIThreadInfo(foregroundThreadId, &info) && info.hwndFocus) {
+        if (const DWORD focusThread = GetWindowThreadProcessId(info.hwndFocus, nullptr))
+            return focusThread;
+    }
+    return foregroundThreadId;
+}
+
 HKL GetForegroundLayout(const ForegroundWindowState& state, const ConsoleFunctions& console,
                         ThreadLayoutFunction threadLayout, LastLayoutFunction lastLayout) {
     if (!state.m_hwndForeground || !IsWindow(state.m_hwndForeground)) return nullptr;
-    if (!state.m_bConsole) return threadLayout(state.m_dwForegroundThreadId);
+    if (!state.m_bConsole) return threadLayout(KeyboardThread(state.m_dwForegroundThreadId));
     if (!console.attach) return lastLayout ? lastLayout() : nullptr;
     return ConsoleLayout(state.m_dwForegroundProcessId, console);
+}
+
+namespace {
+
+BOOL WINAPI AlreadyAttached(DWORD) { return TRUE; }
+BOOL WINAPI AttachFailed(DWORD) { return FALSE; }
+BOOL WINAPI StayAttached() { return TRUE; }
+
+}  // namespace
+
+CConsoleTickAttachment::CConsoleTickAttachment(const ConsoleFunctions& console, bool isConsole,
+                                               DWORD processId)
+    : m_console(console), m_functions(console) {
+    if (!isConsole || !console.attach) return;
+    m_bAttached = console.attach(processId) != FALSE;
+    m_functions.attach = m_bAttached ? AlreadyAttached : AttachFailed;
+    m_functions.free = StayAttached;
+}
+
+CConsoleTickAttachment::~CConsoleTickAttachment() {
+    if (m_bAttached && m_console.free) m_console.free();
 }

@@ -22,8 +22,13 @@ struct ForegroundWindowState {
 using ThreadLayoutFunction = HKL(WINAPI*)(DWORD threadId);
 using LastLayoutFunction = HKL (*)();
 
+// The thread whose layout the user types with: the one that owns the keyboard focus of the
+// foreground window's thread, else that thread itself. They differ for a frame window of one
+// thread that hosts the focused content of another.
+DWORD KeyboardThread(DWORD foregroundThreadId);
+
 // The layout value of the examined window; 0 when none is known. `threadLayout` answers for an
-// ordinary window's thread (GetKeyboardLayout); `lastLayout` for a console where `console.attach`
+// ordinary window's keyboard thread (GetKeyboardLayout); `lastLayout` for a console where `console.attach`
 // is null (the hook library's GetLastLayout).
 HKL GetForegroundLayout(const ForegroundWindowState& state, const ConsoleFunctions& console,
                         ThreadLayoutFunction threadLayout, LastLayoutFunction lastLayout);

@@ -1,9 +1,27 @@
 #include "tracking/screen_reader.h"
 
-void SwitchScreenReader(BOOL on) {
-    SystemParametersInfoW(SPI_SETSCREENREADER, on, nullptr, SPIF_UPDATEINIFILE | SPIF_SENDCHANGE);
+#include <thread>
+
+namespace {
+
+// The system's own announcement (SPIF_SENDCHANGE) sends the change to every top-level window
+// in turn and waits up to seconds on each that is slow to answer: an application that hangs
+// would hold up the start and, worse, the end of this program. The flag is stored at once; the
+// announcement goes out from a thread of its own, which no one waits for.
+void AnnounceScreenReaderChange() {
+    std::thread([] {
+        static const wchar_t kArea[] = L"";
+        SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, SPI_SETSCREENREADER,
+                            reinterpret_cast<LPARAM>(kArea), SMTO_ABORTIFHUNG, 2000, nullptr);
+    }).detach();
 }
 
+}  // namespace
+
+void SwitchScreenReader(BOOL on) {
+    SystemParametersInfoW(SPI_SETSCREENREADER, on, nullptr, SPIF_UPDATEINIFILE);
+    AnnounceScreenReaderChange();
+}
 bool IsScreenReaderOn() {
     BOOL on = FALSE;
     return SystemParametersInfoW(SPI_GETSCREENREADER, 0, &on, 0) && on;

@@ -4,7 +4,7 @@
 // while the program runs, even when another program switches it off.
 #include <windows.h>
 
-// Sets the flag, updating the user profile and telling every window.
+// Sets the flag in the user profile at once and tells every window without waiting on any.
 void SwitchScreenReader(BOOL on);
 bool IsScreenReaderOn();
 

@@ -1,6 +1,6 @@
 #include "tracking/watcher_thread.h"
 
-#include "app/messages.h"
+#include "tracking/tracking_messages.h"
 
 namespace {
 

@@ -170,7 +170,7 @@ void MeasureIdle(const char* what, const e2e::ChildProcess& program, long hostPi
         return;
     }
     const double timesMs = static_cast<double>(timesAfter - timesBefore) / 10000.0;
-    std::printf("idle %.1f s, %s: Orvane used %.0f ms of CPU = %.3f %% of one core (Linux /proc, "
+    std::printf("idle %.1f s, %s: used %.0f ms of CPU = %.3f %% of one core (Linux /proc, "
                 "10 ms ticks); GetProcessTimes says %.1f ms = %.3f %%",
                 elapsedMs / 1000.0, what, cpuMs, 100.0 * cpuMs / elapsedMs, timesMs,
                 100.0 * timesMs / elapsedMs);
@@ -228,6 +228,36 @@ MoveFigures MoveCaret(HWND window, HWND indicator, int moves) {
 
 std::wstring FixturePath(const char* path) { return testing_support::HostPath(path); }
 
+void PrintMoves(const char* what, const MoveFigures& figures, int moves) {
+    std::printf("caret command to %s at its new place, %zu of %d moves (polled every ~1 ms): "
+                "median %.1f ms, 99th percentile %.1f ms, max %.1f ms; %d not seen within %lu ms\n",
+                what, figures.ms.size(), moves, Percentile(figures.ms, 0.5),
+                Percentile(figures.ms, 0.99), figures.ms.empty() ? 0.0 : figures.ms.back(),
+                figures.missed, kMoveDeadlineMs);
+    std::fflush(stdout);
+}
+
+constexpr wchar_t kBenchReferenceClass[] = L"OrvaneBenchReference";
+
+// The caret moves of the caret window followed by a bare reference program alone (Orvane not
+// yet started), which marks the caret with a window of its own.
+void MeasureReferenceMoves(const wchar_t* mode, HWND window, int moves) {
+    auto reference = e2e::ChildProcess::Start(FixturePath(ORVANE_BENCH_REFERENCE), mode);
+    HWND marker = reference ? WaitForWindow(kBenchReferenceClass, reference->Id()) : nullptr;
+    if (!marker) {
+        std::printf("tracking_bench: the reference program did not start\n");
+        return;
+    }
+    SetForegroundWindow(window);
+    WaitUntil([&] { return GetForegroundWindow() == window; });
+    MoveCaret(window, marker, 3);
+    const std::string what = std::string("the marker of a bare hook (reference, ") +
+                             (std::wstring(mode) == L"system" ? "GetGUIThreadInfo only)"
+                                                              : "the two accessibility calls only)");
+    PrintMoves(what.c_str(), MoveCaret(window, marker, moves), moves);
+    reference->Terminate();
+}
+
 int Run(int moves, int idleSeconds) {
     if (!e2e::OnTestDesktop()) {
         std::printf("tracking_bench: needs the Wine desktop of tools/e2e-desktop\n");
@@ -237,6 +267,17 @@ int Run(int moves, int idleSeconds) {
     store.SetString(L"m_eIconPosition", L"2");
     store.SetString(L"m_bViewLarge", L"FALSE");
     store.SetString(L"First", L"FALSE");  // no Run entry: the bench leaves the prefix as it was
+
+    auto caretWindow =
+        e2e::ChildProcess::Start(FixturePath(ORVANE_E2E_FIXTURE_CARET_WINDOW), L"300 200");
+    HWND window =
+        caretWindow ? WaitForWindow(fixture::kCaretWindowClass, caretWindow->Id()) : nullptr;
+    if (!window || !WaitUntil([&] { return GetForegroundWindow() == window; }))
+        return std::printf("tracking_bench: the caret window did not come to the front\n"), 1;
+    MeasureReferenceMoves(L"accessible", window, moves);
+    SendMessageW(window, fixture::kCaretServeSystemCaret, 1, 0);
+    MeasureReferenceMoves(L"system", window, moves);
+    SendMessageW(window, fixture::kCaretServeSystemCaret, 0, 0);
 
     // Detached, as Windows starts a GUI program: one that shares the bench's console cannot
     // attach to the console fixture's.
@@ -248,27 +289,72 @@ int Run(int moves, int idleSeconds) {
     const auto hostPid = HostPidInOurPrefix("Orvane.exe");
     const auto server = HostPidInOurPrefix("wineserver");
 
-    auto caretWindow =
-        e2e::ChildProcess::Start(FixturePath(ORVANE_E2E_FIXTURE_CARET_WINDOW), L"300 200");
-    HWND window =
-        caretWindow ? WaitForWindow(fixture::kCaretWindowClass, caretWindow->Id()) : nullptr;
-    if (!window || !WaitUntil([&] { return GetForegroundWindow() == window; }))
+    SetForegroundWindow(window);
+    if (!WaitUntil([&] { return GetForegroundWindow() == window; }))
         return std::printf("tracking_bench: the caret window did not come to the front\n"), 1;
 
     // The first event pays for loading the accessibility proxy: not a figure of the program.
     MoveCaret(window, indicator, 3);
-    const MoveFigures figures = MoveCaret(window, indicator, moves);
-    std::printf("caret command to indicator at its new place, %zu of %d moves (polled every "
-                "~1 ms): median %.1f ms, 99th percentile %.1f ms, max %.1f ms; %d not seen "
-                "within %lu ms\n",
-                figures.ms.size(), moves, Percentile(figures.ms, 0.5), Percentile(figures.ms, 0.99),
-                figures.ms.empty() ? 0.0 : figures.ms.back(), figures.missed, kMoveDeadlineMs);
+    PrintMoves("Orvane's indicator, accessible caret,", MoveCaret(window, indicator, moves), moves);
+
+    // The same moves of a Win32 system caret, which the program takes from the system without
+    // asking the application.
+    SendMessageW(window, fixture::kCaretServeSystemCaret, 1, 0);
+    MoveCaret(window, indicator, 3);
+    const LRESULT requestsBefore = SendMessageW(window, fixture::kCaretObjectRequests, 0, 0);
+    PrintMoves("Orvane's indicator, system caret,", MoveCaret(window, indicator, moves), moves);
+    const LRESULT requests =
+        SendMessageW(window, fixture::kCaretObjectRequests, 0, 0) - requestsBefore;
+    std::printf("  (the application was asked for its caret object %lld times meanwhile)\n",
+                static_cast<long long>(requests));
+    SendMessageW(window, fixture::kCaretServeSystemCaret, 0, 0);
+    std::fflush(stdout);
+
+    // How soon the main dialog handles a posted message (a caret rectangle: the indicator moves),
+    // with the application in front answering and while it hangs in a caret query.
+    auto respond = [&](int rounds) {
+        std::vector<double> ms;
+        for (int i = 0; i < rounds; ++i) {
+            const POINT at{400 + (i % 7) * 10, 500};
+            const double start = Now();
+            PostMessageW(dialog, 0x0C03 /* UM_CARET_RECT */, MAKEWPARAM(at.x, at.y),
+                         MAKELPARAM(1, 16));
+            while (Now() - start < kMoveDeadlineMs) {
+                const POINT pos = TopLeft(indicator);
+                if (pos.x == at.x + 1 && pos.y == at.y + 16) break;
+                Sleep(1);
+            }
+            ms.push_back(Now() - start);
+        }
+        std::sort(ms.begin(), ms.end());
+        return ms;
+    };
+    const auto answering = respond(50);
+    SendMessageW(window, fixture::kCaretSlowAnswers, 8000, fixture::kSlowLocation);
+    PostMessageW(window, fixture::kCaretShow, fixture::CaretShowWParam(33, 33),
+                 fixture::CaretShowLParam(1, 16, false));
+    Sleep(300);
+    const auto hanging = respond(50);
+    std::printf("main dialog's answer to a posted message: median %.1f ms, max %.1f ms while "
+                "the application in front hangs; median %.1f ms, max %.1f ms while it answers\n",
+                Percentile(hanging, 0.5), hanging.back(), Percentile(answering, 0.5),
+                answering.back());
+    SendMessageW(window, fixture::kCaretSlowAnswers, 0, fixture::kSlowLocation);
     std::fflush(stdout);
 
     if (!hostPid) {
         std::printf("tracking_bench: Orvane's Linux process not found in /proc\n");
     } else if (idleSeconds > 0) {
-        MeasureIdle("caret window in front", *program, *hostPid, server, idleSeconds);
+        auto bare = e2e::ChildProcess::Start(FixturePath(ORVANE_BENCH_REFERENCE), L"timer");
+        const auto barePid = bare && WaitForWindow(kBenchReferenceClass, bare->Id())
+                                 ? HostPidInOurPrefix("bench_reference.exe")
+                                 : std::nullopt;
+        if (barePid) {
+            MeasureIdle("reference, a bare program whose 300 ms timer asks for the foreground "
+                        "window", *bare, *barePid, server, idleSeconds);
+        }
+        if (bare) bare->Terminate();
+        MeasureIdle("Orvane, caret window in front", *program, *hostPid, server, idleSeconds);
         std::fflush(stdout);
         auto console = e2e::ChildProcess::Start(FixturePath(ORVANE_E2E_FIXTURE_CONSOLE_WINDOW),
                                                 L"100 80 645 300 80 25", L"", CREATE_NEW_CONSOLE);
@@ -277,7 +363,7 @@ int Run(int moves, int idleSeconds) {
         if (consoleWindow && WaitUntil([&] { return GetForegroundWindow() == consoleWindow; }) &&
             SendMessageW(consoleWindow, fixture::kConsoleSetCursor, 10, 5) == 1 &&
             WaitUntil([&] { return e2e::IsShown(indicator); })) {
-            MeasureIdle("console window in front", *program, *hostPid, server, idleSeconds);
+            MeasureIdle("Orvane, console window in front", *program, *hostPid, server, idleSeconds);
         } else {
             std::printf("tracking_bench: the console window did not come to the front\n");
         }

@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <optional>
 #include <string>
 
+#include "tests/e2e/e2e_dialog.h"
 #include "tests/e2e/e2e_environment.h"
 #include "tests/e2e/e2e_program_scenario.h"
 #include "tests/e2e/e2e_registry.h"
@@ -109,6 +111,8 @@ protected:
         ClientToScreen(holder, &pos);
         return {pos.x, pos.y, pos.x + width, pos.y + height};
     }
+
+    HWND StartHangingCaretWindow(DWORD ms);
 
     std::optional<ChildProcess> m_fixtures[2];
     HWND m_dialog = nullptr;
@@ -303,6 +307,121 @@ TEST_F(TrackingTest, SwitchingToAWindowWithoutCaretHidesTheIndicator) {
     EXPECT_TRUE(WaitUntil(
         [&] { return ShownAt(m_indicator, {secondCaret.right, secondCaret.bottom}); }));
     QuitProgram();
+}
+
+TEST_F(TrackingTest, SystemCaretIsFollowedWithoutAskingTheApplication) {
+    StartProgram(2, false);
+    HWND window = StartCaretWindow(300, 200);
+    ASSERT_TRUE(window);
+    ASSERT_EQ(SendMessageW(window, fixture::kCaretServeSystemCaret, 1, 0), 1);
+    struct Move {
+        int x, y;
+        bool inField;
+    };
+    for (const Move& move : {Move{10, 10, false}, Move{120, 90, false}, Move{5, 8, true},
+                             Move{150, 4, true}}) {
+        const RECT caret = ShowCaret(window, move.x, move.y, 1, 16, move.inField);
+        EXPECT_TRUE(WaitUntil([&] { return ShownAt(m_indicator, {caret.right, caret.bottom}); }))
+            << "move to " << move.x << "," << move.y << (move.inField ? " in the field" : "");
+    }
+    EXPECT_EQ(SendMessageW(window, fixture::kCaretObjectRequests, 0, 0), 0)
+        << "the application was asked for its caret object";
+    SendMessageW(window, fixture::kCaretDestroy, 0, 0);
+    EXPECT_TRUE(WaitUntil([&] { return !IsShown(m_indicator); }));
+    QuitProgram();
+}
+
+TEST_F(TrackingTest, ACaretMovedAndDestroyedWhileItsPlaceIsAskedForHidesTheIndicator) {
+    StartProgram(2, false);
+    HWND window = StartCaretWindow(300, 200);
+    ASSERT_TRUE(window);
+    const RECT caret = ShowCaret(window, 10, 10, 1, 16, false);
+    ASSERT_TRUE(WaitUntil([&] { return ShownAt(m_indicator, {caret.right, caret.bottom}); }));
+    // The move's location query sees the caret move again and go before it is answered.
+    ASSERT_EQ(SendMessageW(window, fixture::kCaretGoWhileAsked, 0, 0), 1);
+    SendMessageW(window, fixture::kCaretShow, fixture::CaretShowWParam(40, 10),
+                 fixture::CaretShowLParam(1, 16, false));
+    EXPECT_TRUE(WaitUntil([&] { return !IsShown(m_indicator); }))
+        << "the indicator stays next to a caret that is gone";
+    EXPECT_EQ(SendMessageW(window, fixture::kCaretHolder, 0, 0), 0);
+    QuitProgram();
+}
+
+bool Hangs(HWND window) {
+    DWORD_PTR ignored = 0;
+    return !SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 200, &ignored);
+}
+
+// A caret window in front, followed, which then hangs for `ms` in the location query of its
+// caret's next move; null when that did not come about.
+HWND TrackingTest::StartHangingCaretWindow(DWORD ms) {
+    HWND window = StartCaretWindow(300, 200);
+    if (!window) return nullptr;
+    const RECT caret = ShowCaret(window, 10, 10, 1, 16, false);
+    if (!WaitUntil([&] { return ShownAt(m_indicator, {caret.right, caret.bottom}); }))
+        return nullptr;
+    SendMessageW(window, fixture::kCaretSlowAnswers, ms, fixture::kSlowLocation);
+    PostMessageW(window, fixture::kCaretShow, fixture::CaretShowWParam(40, 10),
+                 fixture::CaretShowLParam(1, 16, false));
+    return WaitUntil([&] { return Hangs(window); }) ? window : nullptr;
+}
+
+TEST_F(TrackingTest, AHangingApplicationFreezesNothing) {
+    StartProgram(2, false);
+    HWND first = StartHangingCaretWindow(15000);
+    ASSERT_TRUE(first);
+
+    // A posted message is handled while the other application still hangs (one sent would be
+    // answered even by a thread blocked in SendMessage).
+    PostMessageW(m_dialog, 0x0C03 /* UM_CARET_RECT */, MAKEWPARAM(600, 500), MAKELPARAM(2, 16));
+    EXPECT_TRUE(WaitUntil([&] { return ShownAt(m_indicator, {602, 516}); }));
+    // The tray menu opens, and so does the settings dialog.
+    ASSERT_TRUE(PostMessageW(m_dialog, TrayCallbackMessage(), 1, WM_RBUTTONUP));
+    const HWND menu = WaitForPopupMenu(m_program->Id());
+    EXPECT_TRUE(menu);
+    if (menu) {
+        PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
+        EXPECT_TRUE(WaitUntil([&] { return !IsWindow(menu) || !IsShown(menu); }));
+    }
+    ASSERT_TRUE(PostMessageW(m_dialog, WM_COMMAND, 32785 /* ID_SETTINGS */, 0));
+    const HWND settings = WaitForShownDialog(m_program->Id(), m_dialog);
+    EXPECT_TRUE(settings);
+    if (settings) {
+        EXPECT_TRUE(Click(settings, IDCANCEL));
+        EXPECT_TRUE(WaitUntil([&] { return !IsWindow(settings); }));
+    }
+    // A healthy window brought to the front is followed.
+    HWND second = StartCaretWindow(500, 400, 1);
+    ASSERT_TRUE(second);
+    const RECT secondCaret = ShowCaret(second, 30, 5, 1, 16, false);
+    EXPECT_TRUE(WaitUntil(
+        [&] { return ShownAt(m_indicator, {secondCaret.right, secondCaret.bottom}); }));
+    EXPECT_TRUE(Hangs(first)) << "the hang ended before everything was seen; make it longer";
+
+    // Once it answers again, the first window is followed again.
+    SendMessageW(first, fixture::kCaretSlowAnswers, 0, fixture::kSlowLocation);
+    SetForegroundWindow(first);
+    ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == first; }));
+    const RECT back = ShowCaret(first, 80, 30, 1, 16, false);
+    EXPECT_TRUE(WaitUntil([&] { return ShownAt(m_indicator, {back.right, back.bottom}); }));
+    QuitProgram();
+}
+
+TEST_F(TrackingTest, QuittingDuringAHangEndsAtOnceWithTheSettingsSavedAndTheFlagOff) {
+    m_store->SetString(L"First", L"TRUE");
+    StartProgram(2, false);
+    ASSERT_TRUE(WaitUntil(ScreenReaderOn));
+    HWND window = StartHangingCaretWindow(10000);
+    ASSERT_TRUE(window);
+
+    const ULONGLONG start = GetTickCount64();
+    ASSERT_TRUE(PostMessageW(m_dialog, WM_COMMAND, kQuit, 0));
+    EXPECT_EQ(m_program->WaitForExit(kDeadlineMs), 0u);
+    std::printf("quit during a hang: the process ended after %llu ms\n", GetTickCount64() - start);
+    m_program.reset();
+    EXPECT_TRUE(Hangs(window)) << "the hang ended before the program did; make it longer";
+    EXPECT_EQ(m_store->Values()[L"First"].text, L"FALSE") << "the settings were not saved";
+    EXPECT_FALSE(ScreenReaderOn());
 }
 
 TEST_F(TrackingTest, ScreenReaderFlagIsOnWhileTheProgramRunsAndOffAfterIt) {

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/messages.h"
+#include "tracking/tracking_messages.h"
 #include "tests/fixtures/fixture_protocol.h"
 #include "tests/tracking/tracking_test_support.h"
 #include "tracking/caret_event.h"
@@ -168,6 +168,41 @@ TEST_F(CaretEventTest, FailedLocationQueryPostsThePreviousRectangle) {
     ASSERT_TRUE(ShowCaret(7, 7, 2, 16, true));
     Handle(EVENT_OBJECT_LOCATIONCHANGE, m_top);
     EXPECT_EQ(PostedRect(), first);
+}
+
+TEST_F(CaretEventTest, SystemCaretIsTakenFromTheSystemWithoutAskingTheApplication) {
+    ASSERT_TRUE(Command(fixture::kCaretServeSystemCaret, 1));
+    struct Move {
+        int x, y;
+        bool inField;
+        DWORD event;
+    };
+    for (const Move& m : {Move{40, 20, false, EVENT_OBJECT_SHOW},
+                          Move{90, 60, false, EVENT_OBJECT_LOCATIONCHANGE},
+                          Move{5, 3, true, EVENT_OBJECT_SHOW},
+                          Move{150, 10, true, EVENT_OBJECT_LOCATIONCHANGE}}) {
+        ASSERT_TRUE(ShowCaret(m.x, m.y, 2, 16, m.inField));
+        Handle(m.event, m.inField ? m_field : m_top);
+        EXPECT_EQ(PostedRect(), Expected(m.x, m.y, 2, 16, m.inField)) << m.x << "," << m.y;
+        EXPECT_EQ(m_state.CaretWindow(), m.inField ? m_field : m_top);
+    }
+    DWORD_PTR requests = 99;
+    ASSERT_TRUE(SendMessageTimeoutW(m_top, fixture::kCaretObjectRequests, 0, 0, 0,
+                                    tracking_test::kDeadlineMs, &requests));
+    EXPECT_EQ(requests, 0u) << "the application was asked for its caret object";
+}
+
+TEST_F(CaretEventTest, AnApplicationSlowToGiveItsCaretObjectIsGivenUpOn) {
+    ASSERT_TRUE(ShowCaret(40, 20, 1, 18, false));
+    ASSERT_TRUE(Command(fixture::kCaretSlowAnswers, 2000, fixture::kSlowObject));
+    // It would answer after two seconds; the event is dropped long before.
+    Handle(EVENT_OBJECT_SHOW, m_top);
+    EXPECT_TRUE(NothingPosted());
+    EXPECT_FALSE(m_state.IsCaretShown());
+    // Once it answers in time again, its caret is followed again.
+    ASSERT_TRUE(Command(fixture::kCaretSlowAnswers, 0, fixture::kSlowObject));
+    Handle(EVENT_OBJECT_SHOW, m_top);
+    EXPECT_EQ(PostedRect(), Expected(40, 20, 1, 18, false));
 }
 
 struct IgnoredCase {
@@ -542,6 +577,31 @@ TEST_F(NestedCaretEventTest, ADestroyDuringTheQueryLeavesTheCaretLost) {
     EXPECT_TRUE(Received().empty());
     EXPECT_FALSE(m_state.IsCaretShown());
     EXPECT_TRUE(CaretEventSignalled());
+}
+
+TEST_F(NestedCaretEventTest, AMoveThenADestroyDuringTheQueryLeaveTheCaretLost) {
+    // The move is kept for after the query; the destroy that follows it in the same wait makes
+    // it as stale as the query's own answer.
+    const bool nested = MoveWith(fixture::kSlowLocation, [&] {
+        Handle(EVENT_OBJECT_LOCATIONCHANGE, m_top);
+        Handle(EVENT_OBJECT_DESTROY, m_top);
+    });
+    SKIP_UNLESS_NESTED(nested);
+    EXPECT_TRUE(Received().empty());
+    EXPECT_FALSE(m_state.IsCaretShown());
+    EXPECT_TRUE(CaretEventSignalled());
+}
+
+TEST_F(NestedCaretEventTest, AMoveThenAConsoleCaretDuringTheQueryReportOnlyTheConsole) {
+    const bool nested = MoveWith(fixture::kSlowLocation, [&] {
+        Handle(EVENT_OBJECT_LOCATIONCHANGE, m_top);
+        Handle(EVENT_CONSOLE_CARET, m_top, 0, 5 << 16 | 10);
+    });
+    SKIP_UNLESS_NESTED(nested);
+    MSG msg{};
+    EXPECT_TRUE(PeekMessageW(&msg, m_dialog.get(), UM_CONSOLE_CARET, UM_CONSOLE_CARET, PM_NOREMOVE));
+    EXPECT_TRUE(Received().empty());
+    EXPECT_TRUE(m_state.IsCaretShown());
 }
 
 TEST_F(NestedCaretEventTest, ADialogThatGoesDuringTheQueryIsLeftAlone) {

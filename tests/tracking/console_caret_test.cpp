@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "tests/fixtures/fixture_protocol.h"
-#include "app/messages.h"
+#include "tracking/tracking_messages.h"
 #include "tests/tracking/tracking_test_support.h"
 #include "tracking/caret_event.h"
 #include "tracking/caret_message.h"

@@ -2,7 +2,9 @@
 // that cannot be steered under Wine handed in as test doubles.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 
 #include "tests/tracking/tracking_test_support.h"
 #include "tracking/foreground_window.h"
@@ -135,6 +137,44 @@ TEST_F(GetForegroundLayoutTest, OrdinaryWindowUsesItsThreadsLayout) {
     EXPECT_EQ(g_calls.attach, 0);
 }
 
+TEST_F(GetForegroundLayoutTest, HostedContentWithTheFocusGivesItsThreadsLayout) {
+    // A frame window of this thread hosts a field made by another thread, which has the
+    // keyboard focus: the layout is that thread's, not the frame's.
+    TestWindow frame = CreateTestWindow(L"OrvaneTrackingTop", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                                        {50, 50, 350, 250});
+    ASSERT_TRUE(tracking_test::BringToFront(frame.get()));
+    const DWORD frameThread = GetCurrentThreadId();
+    std::atomic<DWORD> hostedThread{0};
+    std::atomic<bool> done{false};
+    std::atomic<bool> finished{false};
+    std::thread host([&] {
+        HWND field = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 10, 10, 100, 20,
+                                     frame.get(), nullptr, GetModuleHandleW(nullptr), nullptr);
+        AttachThreadInput(GetCurrentThreadId(), frameThread, TRUE);
+        SetFocus(field);
+        hostedThread = GetCurrentThreadId();
+        while (!done) {
+            MSG msg;
+            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+            Sleep(5);
+        }
+        DestroyWindow(field);
+        finished = true;
+    });
+    ASSERT_TRUE(tracking_test::WaitUntil([&] { return hostedThread != 0; }));
+    m_state.m_dwForegroundThreadId = frameThread;
+    EXPECT_EQ(LayoutValue(), 0x04090409u);
+    EXPECT_EQ(g_calls.threadId, hostedThread.load());
+    done = true;
+    // The thread's window goes while this thread still answers the messages that sends it.
+    tracking_test::WaitUntil([&] { return finished.load(); });
+    host.join();
+}
+
+TEST_F(GetForegroundLayoutTest, WithoutAFocusWindowTheForegroundThreadCounts) {
+    EXPECT_EQ(KeyboardThread(4242), 4242u);
+}
+
 TEST_F(GetForegroundLayoutTest, NoWindowHasNoLayout) {
     m_state.m_hwndForeground = nullptr;
     EXPECT_EQ(LayoutValue(), 0u);
@@ -195,6 +235,39 @@ INSTANTIATE_TEST_SUITE_P(
                       ConsoleCase{"stub leaves the buffer alone", true, TRUE, nullptr, 0},
                       ConsoleCase{"name cannot be read", true, FALSE, L"00000409", 0},
                       ConsoleCase{"name is not a number", true, TRUE, L"xyz", 0}));
+
+TEST_F(GetForegroundLayoutTest, OneAttachServesTheWholeTick) {
+    m_state.m_bConsole = true;
+    g_calls.name = L"00000419";
+    for (bool attachSucceeds : {true, false}) {
+        SCOPED_TRACE(attachSucceeds ? "attached" : "attach fails");
+        g_calls = Calls{};
+        g_calls.name = L"00000419";
+        g_calls.attachSucceeds = attachSucceeds;
+        {
+            const CConsoleTickAttachment attachment(m_console, true, 5151);
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(GetForegroundLayout(
+                          m_state, attachment.Functions(), FakeThreadLayout, FakeLastLayout)),
+                      attachSucceeds ? 0x419u : 0u);
+            // A second reader in the same tick (the console geometry) finds it as it was.
+            EXPECT_EQ(ConsoleLayout(5151, attachment.Functions()) != nullptr, attachSucceeds);
+            EXPECT_EQ(g_calls.attach, 1);
+            EXPECT_EQ(g_calls.attachedTo, 5151u);
+            EXPECT_EQ(g_calls.free, 0);
+        }
+        EXPECT_EQ(g_calls.free, attachSucceeds ? 1 : 0) << "left once at the end of the tick";
+    }
+    // Nothing is attached for an ordinary window, nor where the system cannot attach.
+    g_calls = Calls{};
+    { const CConsoleTickAttachment ordinary(m_console, false, 5151); }
+    ConsoleFunctions noAttach = m_console;
+    noAttach.attach = nullptr;
+    {
+        const CConsoleTickAttachment old(noAttach, true, 5151);
+        EXPECT_EQ(old.Functions().attach, nullptr) << "the hook library's route stays";
+    }
+    EXPECT_EQ(g_calls.attach + g_calls.free, 0);
+}
 
 TEST_F(GetForegroundLayoutTest, WithoutFreeConsoleStillAnswers) {
     m_state.m_bConsole = true;

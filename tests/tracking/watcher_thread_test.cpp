@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "app/messages.h"
+#include "tracking/tracking_messages.h"
 #include "tests/tracking/tracking_test_support.h"
 #include "tracking/watcher_thread.h"
 

@@ -1,0 +1,78 @@
+// The least a program can do for each figure of the tracking bench, as its reference:
+//   bench_reference.exe system      a caret hook that answers with GetGUIThreadInfo alone;
+//   bench_reference.exe accessible  a caret hook that makes only the two accessibility calls;
+//   bench_reference.exe timer       a 300 ms timer that only asks for the foreground window.
+// The hooks move a small window of class kBenchReferenceClass to the caret's bottom-right
+// corner, where the program puts its indicator with the position "right, below".
+#include <windows.h>
+#include <oleacc.h>
+
+#include <string>
+
+namespace {
+
+constexpr wchar_t kBenchReferenceClass[] = L"OrvaneBenchReference";
+
+enum class Mode { System, Accessible, Timer };
+Mode g_mode = Mode::Timer;
+HWND g_marker = nullptr;
+
+void PlaceMarker(LONG right, LONG bottom) {
+    SetWindowPos(g_marker, nullptr, right, bottom, 0, 0,
+                 SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+}
+
+void CALLBACK CaretProc(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG idObject, LONG idChild,
+                        DWORD thread, DWORD) {
+    if (idObject != OBJID_CARET) return;
+    if (event != EVENT_OBJECT_SHOW && event != EVENT_OBJECT_LOCATIONCHANGE) return;
+    if (g_mode == Mode::System) {
+        GUITHREADINFO info{};
+        info.cbSize = sizeof(info);
+        if (!GetGUIThreadInfo(thread, &info) || !info.hwndCaret) return;
+        MapWindowPoints(info.hwndCaret, nullptr, reinterpret_cast<POINT*>(&info.rcCaret), 2);
+        PlaceMarker(info.rcCaret.right, info.rcCaret.bottom);
+        return;
+    }
+    IAccessible* accessible = nullptr;
+    VARIANT child;
+    VariantInit(&child);
+    if (AccessibleObjectFromEvent(hwnd, idObject, idChild, &accessible, &child) != S_OK ||
+        !accessible)
+        return;
+    long left = 0, top = 0, width = 0, height = 0;
+    if (SUCCEEDED(accessible->accLocation(&left, &top, &width, &height, child)))
+        PlaceMarker(left + width, top + height);
+    accessible->Release();
+    VariantClear(&child);
+}
+
+void CALLBACK TimerProc(HWND, UINT, UINT_PTR, DWORD) { GetForegroundWindow(); }
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+    CoInitialize(nullptr);
+    const std::wstring mode = __argc > 1 ? __wargv[1] : L"timer";
+    g_mode = mode == L"system" ? Mode::System : mode == L"accessible" ? Mode::Accessible : Mode::Timer;
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = instance;
+    wc.lpszClassName = kBenchReferenceClass;
+    RegisterClassW(&wc);
+    g_marker = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE,
+                               kBenchReferenceClass, L"", WS_POPUP, 0, 0, 16, 16, nullptr,
+                               nullptr, instance, nullptr);
+    HWINEVENTHOOK hook = nullptr;
+    if (g_mode == Mode::Timer) {
+        SetTimer(nullptr, 0, 300, TimerProc);
+    } else {
+        hook = SetWinEventHook(EVENT_OBJECT_SHOW, EVENT_OBJECT_LOCATIONCHANGE, nullptr, CaretProc, 0,
+                               0, WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS);
+    }
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
+    if (hook) UnhookWinEvent(hook);
+    CoUninitialize();
+    return 0;
+}

@@ -1,0 +1,11 @@
+#pragma once
+// The messages tracking posts to the main dialog (never sends them). They live with the tracking
+// code so that it needs nothing from the application; the dialog takes them through
+// app/messages.h.
+#include <windows.h>
+
+// wParam low word: caret column, lParam low word: caret row, both signed.
+inline constexpr UINT UM_CONSOLE_CARET = 0x0C02;
+// wParam: left and top, lParam: width and height, each a signed 16-bit field (low word first).
+inline constexpr UINT UM_CARET_RECT = 0x0C03;
+inline constexpr UINT UM_HIDE_INDICATOR = 0x0C04;
