@@ -1,7 +1,11 @@
 #include "tracking/indicator_position.h"
 
 ScreenPoint IndicatorPosition(const ScreenRect& caret, int32_t position, bool large) {
-    const int64_t side = large ? kIndicatorSideLarge : kIndicatorSideSmall;
+    return IndicatorPosition(caret, position, large ? kIndicatorSideLarge : kIndicatorSideSmall);
+}
+
+ScreenPoint IndicatorPosition(const ScreenRect& caret, int32_t position, int32_t sidePixels) {
+    const int64_t side = sidePixels;
     const int64_t height = int64_t{caret.bottom} - caret.top;
     // Truncating toward zero puts the odd pixel of an uneven difference below the indicator,
     // whichever of the two is taller.

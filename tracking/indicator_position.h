@@ -12,3 +12,5 @@ inline constexpr int32_t kIndicatorSideLarge = 24;
 // `position`: 0 right centred, 1 right above, 2 right below, 3 left centred, 4 left above,
 // 5 left below; anything else puts the indicator on the caret's top-left corner.
 ScreenPoint IndicatorPosition(const ScreenRect& caret, int32_t position, bool large);
+// The same places for a square of `side` pixels (the sides above scaled for a display's DPI).
+ScreenPoint IndicatorPosition(const ScreenRect& caret, int32_t position, int32_t side);
