@@ -4,11 +4,15 @@
 #include "app/messages.h"
 #include "app/ui_languages.h"
 #include "framework/app_module.h"
+#include "framework/dpi.h"
 #include "hook/layoutwatch.h"
 #include "render/acronym_icon_maps.h"
 #include "render/flag_icons.h"
+#include "render/scaled_icons.h"
 #include "res/resource.h"
 #include "tracking/caret_message.h"
+#include "tracking/indicator_position.h"
+#include "tracking/indicator_side.h"
 #include "tracking/place_indicator.h"
 #include "tracking/screen_reader.h"
 #include "ui/settings_dlg.h"
@@ -101,17 +105,19 @@ void CMainDlg::CreateAcronymIcons(DWORD crText, DWORD crBackground) {
     // The tray may be showing one of the icons about to go. It is handed the new picture of the
     // same language (or the program's icon), so that it never keeps a destroyed handle, which it
     // would give the shell again after a shell restart.
-    std::optional<LayoutKey> trayLanguage;
-    for (const auto& [key, icon] : m_mapTextIconsSmall)
-        if (m_hIcon && icon.get() == m_hIcon) trayLanguage = key;
+    std::optional<LayoutKey> trayLanguage = m_scaledIcons.TextIconLanguage(m_hIcon);
+    for (const IconMap* map : {&m_mapTextIconsSmall, &m_mapTextIconsLarge})
+        for (const auto& [key, icon] : *map)
+            if (m_hIcon && icon.get() == m_hIcon) trayLanguage = key;
 
     m_mapTextIconsSmall.clear();
     m_mapTextIconsLarge.clear();
+    m_scaledIcons.SetTextColours(crText, crBackground);
     m_mapTextIconsSmall = DrawAcronymIcons(m_mapAbbrevNames, false, crText, crBackground);
     m_mapTextIconsLarge = DrawAcronymIcons(m_mapAbbrevNames, true, crText, crBackground);
 
     if (trayLanguage) {
-        const HICON redrawn = FindIcon(m_mapTextIconsSmall, *trayLanguage);
+        const HICON redrawn = FindIcon(IconsAt(FALSE, ScaledIndicatorSide(false, PrimaryMonitorDpi())), *trayLanguage);
         SetIcon(redrawn ? redrawn : m_hIconSmall.get());
     }
 }
@@ -122,26 +128,47 @@ void CMainDlg::LoadFlagIcons() {
     m_mapFlagIconsLarge = std::move(flags.large);
 }
 
+const IconMap& CMainDlg::IconsAt(BOOL bViewFlag, int side) {
+    if (side == kIndicatorSideSmall) return bViewFlag ? m_mapFlagIconsSmall : m_mapTextIconsSmall;
+    if (side == kIndicatorSideLarge) return bViewFlag ? m_mapFlagIconsLarge : m_mapTextIconsLarge;
+    if (bViewFlag) return m_scaledIcons.Flags(side, m_mapAbbrevNames, ProgramIconFolder(), g_appModule.Instance());
+    return m_scaledIcons.Text(side, m_mapAbbrevNames);
+}
+
 void CMainDlg::RefreshIndicator(HKL hklLayout, CIndicatorWnd* pWnd, BOOL bViewFlag, BOOL bViewLarge,
                                 BYTE alpha) {
     if (!hklLayout) return;
     const LayoutKey key = LayoutKeyOf(reinterpret_cast<UINT_PTR>(hklLayout));
 
-    // The tray always gets the small picture, and gets it even when the window is gone.
+    // The tray always gets the small picture, at the size of the notification area's display,
+    // and gets it even when the window is gone.
     if (m_bViewTrayLang == 1) {
-        if (HICON icon = FindIcon(bViewFlag ? m_mapFlagIconsSmall : m_mapTextIconsSmall, key)) SetIcon(icon);
+        const int side = ScaledIndicatorSide(false, PrimaryMonitorDpi());
+        if (HICON icon = FindIcon(IconsAt(bViewFlag, side), key)) SetIcon(icon);
     }
+    PaintIndicator(key, pWnd, bViewFlag, bViewLarge, alpha);
+}
 
+void CMainDlg::PaintIndicator(LayoutKey key, CIndicatorWnd* pWnd, BOOL bViewFlag, BOOL bViewLarge, BYTE alpha) {
     if (!pWnd || !pWnd->Hwnd() || !IsWindow(pWnd->Hwnd())) return;
-    const IconMap& map = bViewFlag ? (bViewLarge ? m_mapFlagIconsLarge : m_mapFlagIconsSmall)
-                                   : (bViewLarge ? m_mapTextIconsLarge : m_mapTextIconsSmall);
-    if (HICON icon = FindIcon(map, key)) pWnd->PaintIcon(icon, alpha);
+    const int side = ScaledIndicatorSide(bViewLarge != 0, pWnd->Dpi());
+    if (HICON icon = FindIcon(IconsAt(bViewFlag, side), key)) pWnd->PaintIcon(icon, alpha);
+}
+
+void CMainDlg::FollowDisplayDpi(const RECT& rc) {
+    if (!m_pIndicator || !m_pIndicator->Hwnd()) return;
+    const UINT dpi = DpiAtRect(rc);
+    if (dpi == m_pIndicator->Dpi()) return;
+    m_pIndicator->SetDpi(dpi);
+    if (m_hklLast)
+        PaintIndicator(LayoutKeyOf(reinterpret_cast<UINT_PTR>(m_hklLast)), m_pIndicator.get(), m_bViewFlag,
+                       m_bViewLarge, m_bTransparent);
 }
 
 void CMainDlg::CreateIndicator() {
     auto indicator = std::make_unique<CIndicatorWnd>();
-    const RECT rc{0, 0, CIndicatorWnd::kSize, CIndicatorWnd::kSize};
-    indicator->Create(nullptr, rc, L"", CIndicatorWnd::kStyle, CIndicatorWnd::kExStyle);
+    // Sized for the primary display: with one display, or several of one DPI, it never changes.
+    indicator->CreateForDpi(nullptr, PrimaryMonitorDpi(), CIndicatorWnd::kExStyle);
     // It appears only next to a caret, which the tracking reports later.
     if (indicator->Hwnd()) ShowWindow(indicator->Hwnd(), SW_HIDE);
     m_pIndicator = std::move(indicator);
@@ -168,6 +195,8 @@ std::optional<LRESULT> CMainDlg::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM 
     case UM_HIDE_INDICATOR: return OnHideIndicator();
     case WM_SETTINGCHANGE: return OnSettingChange(wParam);
     case WM_ENDSESSION: return OnEndSession(wParam);
+    case WM_DPICHANGED:
+    case WM_DISPLAYCHANGE: return OnDisplayChange();
     }
     return std::nullopt;
 }
@@ -265,8 +294,11 @@ ConsoleFunctions CMainDlg::Console() const {
 }
 
 int CMainDlg::PlaceIndicator(RECT rc) {
+    // Within one monitor this finds the DPI unchanged and draws nothing.
+    FollowDisplayDpi(rc);
+    const UINT dpi = m_pIndicator ? m_pIndicator->Dpi() : kBaseDpi;
     return ::PlaceIndicator(m_pIndicator ? m_pIndicator->Hwnd() : nullptr, rc, m_eIconPosition,
-                            m_bViewLarge);
+                            ScaledIndicatorSide(m_bViewLarge != 0, dpi));
 }
 
 LRESULT CMainDlg::OnTimer() {
@@ -364,6 +396,8 @@ LRESULT CMainDlg::OnSettingChange(WPARAM wParam) {
     // the flag would be switched on again and stay on after the program ends.
     if (!m_hStopEvent || m_bSessionEnding) return 0;
     KeepScreenReaderOn(m_hStopEvent.get(), wParam);
+    // A new scale for a display is announced this way too.
+    OnDisplayChange();
     return 0;
 }
 
@@ -376,5 +410,18 @@ LRESULT CMainDlg::OnEndSession(WPARAM wParam) {
     m_bSessionEnding = true;
     SaveSettingsValues(m_settings, *this);
     SwitchScreenReader(FALSE);
+    return 0;
+}
+
+LRESULT CMainDlg::OnDisplayChange() {
+    // A display's DPI changed, or displays came or went: the indicator takes the size for the
+    // display under the last caret, the tray the size for the primary display. Pictures of a
+    // size already drawn are reused.
+    if (m_pIndicator && m_pIndicator->Hwnd() && IsWindowVisible(m_pIndicator->Hwnd())) FollowDisplayDpi(m_rcCaret);
+    if (m_bViewTrayLang == 1 && m_hklLast) {
+        const LayoutKey key = LayoutKeyOf(reinterpret_cast<UINT_PTR>(m_hklLast));
+        const HICON icon = FindIcon(IconsAt(m_bViewFlag, ScaledIndicatorSide(false, PrimaryMonitorDpi())), key);
+        if (icon && icon != m_hIcon) SetIcon(icon);
+    }
     return 0;
 }

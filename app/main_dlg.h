@@ -16,6 +16,7 @@
 #include "render/icon_map.h"
 #include "render/indicator_wnd.h"
 #include "render/layout_table.h"
+#include "render/scaled_icons.h"
 #include "settings/settings_store.h"
 #include "settings/settings_values.h"
 #include "tracking/caret_state.h"
@@ -76,6 +77,8 @@ public:
     IconMap m_mapFlagIconsSmall;
     IconMap m_mapTextIconsSmall;
     IconMap m_mapTextIconsLarge;
+    // The sets of the other sides scaled displays need, next to the four maps above (16 and 24).
+    CScaledIcons m_scaledIcons;
     std::unique_ptr<CIndicatorWnd> m_pIndicator;  // from WM_INITDIALOG to WM_DESTROY
     std::unique_ptr<CSettingsDlg> m_pSettingsDlg;  // only while the settings dialog runs
     UniqueKernelHandle m_hStopEvent;
@@ -106,6 +109,7 @@ private:
     LRESULT OnHideIndicator();
     LRESULT OnSettingChange(WPARAM wParam);
     LRESULT OnEndSession(WPARAM wParam);
+    LRESULT OnDisplayChange();
 
     // A start-up step failed: the window goes (its teardown releases what exists) and the
     // program ends quietly.
@@ -119,6 +123,12 @@ private:
     void BuildLayoutList();
     void LoadFlagIcons();
     void CreateIndicator();
+    // The icons of one view at `side` pixels: the 16 and 24 pixel maps, or a scaled set.
+    const IconMap& IconsAt(BOOL bViewFlag, int side);
+    // Paints the icon of `key` in the chosen view and size into `pWnd`, at the window's DPI.
+    void PaintIndicator(LayoutKey key, CIndicatorWnd* pWnd, BOOL bViewFlag, BOOL bViewLarge, BYTE alpha);
+    // Sizes the indicator for the display under `rc` and, when that changed it, repaints it.
+    void FollowDisplayDpi(const RECT& rc);
 
     const DLGTEMPLATE* m_pTemplate = nullptr;  // found on the first creation, reused after
     bool m_bSessionEnding = false;             // the flag stays off once the session ends

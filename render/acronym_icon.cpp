@@ -25,7 +25,8 @@ constexpr double kFill = 0.95;       // share of the icon the acronym fills in i
 using CacheManager = agg::font_cache_manager<FontEngineWin32>;
 using GlyphCurves = agg::conv_curve<CacheManager::path_adaptor_type, QuadraticFlattener, CubicFlattener>;
 // Draws the acronym into `pixels` (S x S, 32-bit BGRA, straight alpha, bottom row first).
-void DrawAcronym(HDC dc, void* pixels, int size, const std::wstring& acronym, DWORD textColor,
+// `cache` is null when the font could not be made: the icon then holds only its background.
+void DrawAcronym(CacheManager* cache, void* pixels, int size, const std::wstring& acronym, DWORD textColor,
                  DWORD background) {
     agg::rendering_buffer buffer(static_cast<agg::int8u*>(pixels), size, size, 4 * size);
     agg::pixfmt_bgra32 format(buffer);
@@ -38,22 +39,18 @@ void DrawAcronym(HDC dc, void* pixels, int size, const std::wstring& acronym, DW
         for (int i = 0; i < size * size; ++i) std::memcpy(p + 4 * i, fill, 4);
     }
 
-    FontEngineWin32 engine(dc);
-    CacheManager cache(engine, 32);
-    engine.height(kFontHeight);
-    engine.weight(FW_REGULAR);
-    if (!engine.create_font(L"Trebuchet MS", agg::glyph_ren_outline)) return;
+    if (!cache) return;
 
     // Measure: the run of advances (with the kerning between the letters) and the tallest outline.
     // A character the font has no glyph for is left out of both passes.
     double width = 0, height = 0;
     bool first = true;
     for (wchar_t ch : acronym) {
-        const agg::glyph_cache* glyph = cache.glyph(ch);
+        const agg::glyph_cache* glyph = cache->glyph(ch);
         if (!glyph) continue;
         if (!first) {
             double dy = 0;
-            cache.add_kerning(&width, &dy);
+            cache->add_kerning(&width, &dy);
         }
         first = false;
         width += glyph->advance_x;
@@ -68,16 +65,16 @@ void DrawAcronym(HDC dc, void* pixels, int size, const std::wstring& acronym, DW
     agg::rasterizer_scanline_aa<> rasterizer;
     first = true;
     for (wchar_t ch : acronym) {
-        const agg::glyph_cache* glyph = cache.glyph(ch);
+        const agg::glyph_cache* glyph = cache->glyph(ch);
         if (!glyph) continue;
         if (!first) {
             // Kerning comes in pixels of the big font; the pen moves in icon pixels.
             double dx = 0, dy = 0;
-            if (cache.add_kerning(&dx, &dy)) x += k * dx;
+            if (cache->add_kerning(&dx, &dy)) x += k * dx;
         }
         first = false;
-        cache.init_embedded_adaptors(glyph, x, y, k);
-        GlyphCurves curves(cache.path_adaptor());
+        cache->init_embedded_adaptors(glyph, x, y, k);
+        GlyphCurves curves(cache->path_adaptor());
         rasterizer.add_path(curves);
         x += k * glyph->advance_x;
     }
@@ -89,11 +86,31 @@ void DrawAcronym(HDC dc, void* pixels, int size, const std::wstring& acronym, DW
 
 }  // namespace
 
-UniqueHicon CreateAcronymIcon(const std::wstring& acronym, bool large, DWORD textColor, DWORD background) {
-    const int size = large ? 24 : 16;
-
+// The device context the icons are drawn on is also the one the font engine reads glyphs
+// through; one font and one glyph cache serve every icon the painter draws. The pixels do not
+// depend on what was drawn before: kerning is never taken for an acronym's first letter, the
+// only place where the previous icon's last glyph could count.
+struct AcronymPainter::Engine {
     UniqueHdc dc = CreateScreenCompatibleDC();
-    if (!dc) return {};
+    FontEngineWin32 engine{dc.get()};
+    CacheManager cache{engine, 32};
+    bool fontMade = false;
+
+    Engine() {
+        if (!dc) return;
+        engine.height(kFontHeight);
+        engine.weight(FW_REGULAR);
+        fontMade = engine.create_font(L"Trebuchet MS", agg::glyph_ren_outline);
+    }
+};
+
+AcronymPainter::AcronymPainter() : m_engine(std::make_unique<Engine>()) {}
+
+AcronymPainter::~AcronymPainter() = default;
+
+UniqueHicon AcronymPainter::Draw(const std::wstring& acronym, int size, DWORD textColor, DWORD background) {
+    HDC dc = m_engine->dc.get();
+    if (!dc || size <= 0) return {};
 
     BITMAPV5HEADER header{};
     header.bV5Size = sizeof header;
@@ -103,13 +120,13 @@ UniqueHicon CreateAcronymIcon(const std::wstring& acronym, bool large, DWORD tex
     header.bV5BitCount = 32;
     header.bV5Compression = BI_RGB;
     void* pixels = nullptr;
-    UniqueHbitmap color(CreateDIBSection(dc.get(), reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS,
+    UniqueHbitmap color(CreateDIBSection(dc, reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS,
                                          &pixels, nullptr, 0));
     if (!color || !pixels) return {};
     std::memset(pixels, 0, size_t(size) * size * 4);
     {
-        ScopedSelect select(dc.get(), color.get());
-        DrawAcronym(dc.get(), pixels, size, acronym, textColor, background);
+        ScopedSelect select(dc, color.get());
+        DrawAcronym(m_engine->fontMade ? &m_engine->cache : nullptr, pixels, size, acronym, textColor, background);
         GdiFlush();
     }
 
@@ -117,4 +134,12 @@ UniqueHicon CreateAcronymIcon(const std::wstring& acronym, bool large, DWORD tex
     if (!mask) return {};
     ICONINFO info{TRUE, DWORD(size / 2), DWORD(size / 2), mask.get(), color.get()};
     return UniqueHicon(CreateIconIndirect(&info));
+}
+
+UniqueHicon CreateAcronymIcon(const std::wstring& acronym, int size, DWORD textColor, DWORD background) {
+    return AcronymPainter().Draw(acronym, size, textColor, background);
+}
+
+UniqueHicon CreateAcronymIcon(const std::wstring& acronym, bool large, DWORD textColor, DWORD background) {
+    return CreateAcronymIcon(acronym, large ? 24 : 16, textColor, background);
 }

@@ -5,6 +5,8 @@
 #include "render/icon_map.h"
 #include "render/layout_table.h"
 
-// Each language's acronym drawn by CreateAcronymIcon; a language whose icon cannot be made still
-// gets its entry, holding null.
+// Each language's acronym drawn as CreateAcronymIcon draws it, 24 pixels when `large`, else 16;
+// a language whose icon cannot be made still gets its entry, holding null.
 IconMap DrawAcronymIcons(const LayoutNames& names, bool large, DWORD textColor, DWORD background);
+// The same at `size` pixels. One font serves the whole set.
+IconMap DrawAcronymIcons(const LayoutNames& names, int size, DWORD textColor, DWORD background);

@@ -4,6 +4,7 @@
 
 #include "framework/scoped_select.h"
 #include "framework/screen_dc.h"
+#include "tracking/indicator_side.h"
 
 CIndicatorWnd::CIndicatorWnd() {
     m_bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -11,6 +12,19 @@ CIndicatorWnd::CIndicatorWnd() {
     m_bmi.bmiHeader.biBitCount = 32;
     m_bmi.bmiHeader.biCompression = BI_RGB;
     m_hdcMem = CreateScreenCompatibleDC();
+}
+
+HWND CIndicatorWnd::CreateForDpi(HWND owner, UINT dpi, DWORD exStyle) {
+    m_dpi = dpi;
+    const int side = ScaledIndicatorSide(true, dpi);
+    return Create(owner, RECT{0, 0, side, side}, L"", kStyle, exStyle);
+}
+
+void CIndicatorWnd::SetDpi(UINT dpi) {
+    m_dpi = dpi;
+    const int side = ScaledIndicatorSide(true, dpi);
+    if (m_hWnd)
+        SetWindowPos(m_hWnd, nullptr, 0, 0, side, side, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 bool CIndicatorWnd::PaintIcon(HICON icon, BYTE alpha) {

@@ -8,14 +8,21 @@
 
 class CIndicatorWnd : public CWindow {
 public:
-    // Both indicator windows (the main one and the settings preview) are this size, that of the
-    // large icon, for their whole life.
+    // Both indicator windows (the main one and the settings preview) are this size on a 96-DPI
+    // display, that of the large icon; on other displays the large icon's side for their DPI.
     static constexpr int kSize = 24;
     // WS_EX_NOACTIVATE | WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TRANSPARENT | WS_EX_TOPMOST.
     static constexpr DWORD kExStyle = 0x080800A8;
     static constexpr DWORD kStyle = WS_POPUP | WS_VISIBLE;
 
     CIndicatorWnd();
+
+    // Creates the window at (0, 0) in the size for `dpi`.
+    HWND CreateForDpi(HWND owner, UINT dpi, DWORD exStyle);
+    // The DPI of the display the window is sized and its picture drawn for (96 until told).
+    UINT Dpi() const { return m_dpi; }
+    // Resizes the window, at its place, for `dpi`; the caller paints the picture of that size.
+    void SetDpi(UINT dpi);
 
     // Replaces the window's picture with `icon` at its own size in the top-left corner, the rest
     // see-through, at `alpha`/255 overall opacity. Does not move, show or hide the window. False,
@@ -29,6 +36,7 @@ protected:
     std::optional<LRESULT> HandleMessage(UINT, WPARAM, LPARAM) override { return std::nullopt; }
 
 private:
+    UINT m_dpi = 96;
     RECT m_rcClient{};
     RECT m_rcWindow{};
     BITMAPINFO m_bmi{};

@@ -1,11 +1,17 @@
 #include "tracking/place_indicator.h"
 
 #include "tracking/indicator_position.h"
+#include "tracking/keep_on_screen.h"
 
-int PlaceIndicator(HWND indicator, RECT caret, int position, BOOL large) {
+int PlaceIndicator(HWND indicator, RECT caret, int position, int side) {
     if (!indicator || !IsWindow(indicator)) return 0;
-    const ScreenPoint at =
-        IndicatorPosition({caret.left, caret.top, caret.right, caret.bottom}, position, large != 0);
+    const ScreenRect rc{caret.left, caret.top, caret.right, caret.bottom};
+    ScreenPoint at = IndicatorPosition(rc, position, side);
+    MONITORINFO mi{sizeof(mi)};
+    if (GetMonitorInfoW(MonitorFromRect(&caret, MONITOR_DEFAULTTONEAREST), &mi)) {
+        const RECT& work = mi.rcWork;
+        at = PlaceInWorkArea(rc, position, side, {work.left, work.top, work.right, work.bottom});
+    }
     // Raised to the top on every placement (insert-after null), so that a window that came up
     // over the indicator since the last move does not hide it.
     SetWindowPos(indicator, nullptr, at.x, at.y, 0, 0,

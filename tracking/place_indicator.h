@@ -2,6 +2,7 @@
 // Moves the indicator next to the caret and shows it, never taking the focus.
 #include <windows.h>
 
-// 1 when the indicator window was moved, 0 when there is none. `position` and `large` are the
-// user's settings (see tracking/indicator_position.h).
-int PlaceIndicator(HWND indicator, RECT caret, int position, BOOL large);
+// 1 when the indicator window was moved, 0 when there is none. `position` is the user's setting
+// (see tracking/indicator_position.h), `side` the visible square's side in pixels. The place is
+// kept inside the work area of the monitor that holds the caret (tracking/keep_on_screen.h).
+int PlaceIndicator(HWND indicator, RECT caret, int position, int side);

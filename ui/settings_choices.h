@@ -37,8 +37,12 @@ constexpr int TransparencyPercent(int position, int rangeMax) {
     return static_cast<int>(100.0 - position * 100.0 / rangeMax);
 }
 
-// The sample caret's font: 6 units larger than the dialog's, whichever sign the height has
-// (negative heights are character heights, positive ones cell heights).
-constexpr long LargeCaretFontHeight(long height) {
-    return height <= 0 ? height - 6 : height + 6;
+// How much larger the sample caret's font is than the dialog's on a 96-DPI display.
+inline constexpr int kCaretFontGrowth = 6;
+
+// The sample caret's font: `growth` units (6 at 96 DPI, that scaled for the dialog's DPI) larger
+// than the dialog's, whichever sign the height has (negative heights are character heights,
+// positive ones cell heights).
+constexpr long LargeCaretFontHeight(long height, long growth = kCaretFontGrowth) {
+    return height <= 0 ? height - growth : height + growth;
 }

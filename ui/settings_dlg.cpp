@@ -6,8 +6,10 @@
 
 #include "app/main_dlg.h"
 #include "app/messages.h"
+#include "framework/dpi.h"
 #include "res/resource.h"
 #include "tracking/indicator_position.h"
+#include "tracking/indicator_side.h"
 #include "ui/settings_choices.h"
 
 namespace {
@@ -18,6 +20,8 @@ constexpr UINT_PTR kBlinkTimerId = 0;
 constexpr DWORD kPreviewExStyle = 0x080800A0;
 constexpr BYTE kMinOpacity = 25;
 constexpr BYTE kMaxOpacity = 255;
+// Posted to itself after a move to a display of another DPI.
+constexpr UINT UM_SETTINGS_DPI_CHANGED = WM_APP + 1;
 
 void CenterIn(HWND hwnd, const RECT& area, const RECT& within) {
     RECT rc{};
@@ -85,6 +89,12 @@ std::optional<LRESULT> CSettingsDlg::HandleMessage(UINT uMsg, WPARAM wParam, LPA
         // arrive while the thumb is dragged.
         if (reinterpret_cast<const NMHDR*>(lParam)->idFrom == IDC_TRANSPARENCY) return OnTransparencyNotify();
         return std::nullopt;
+    case WM_DPICHANGED:
+        // The dialog manager rescales the dialog and its own font; the fonts and the preview made
+        // here follow once it is done.
+        PostMessageW(m_hWnd, UM_SETTINGS_DPI_CHANGED, 0, 0);
+        return std::nullopt;
+    case UM_SETTINGS_DPI_CHANGED: return OnDpiChanged();
     }
     return std::nullopt;
 }
@@ -176,32 +186,37 @@ void CSettingsDlg::SetUpLinks() {
 }
 
 void CSettingsDlg::SetUpFonts() {
+    SetUpFonts(reinterpret_cast<HFONT>(SendDlgItemMessageW(m_hWnd, IDC_STATIC_WWW, WM_GETFONT, 0, 0)));
+}
+
+void CSettingsDlg::SetUpFonts(HFONT font) {
     LOGFONTW lf{};
-    const auto font = reinterpret_cast<HFONT>(SendDlgItemMessageW(m_hWnd, IDC_STATIC_WWW, WM_GETFONT, 0, 0));
     if (!font || !GetObjectW(font, sizeof(lf), &lf)) return;
 
+    // The controls let go of the old fonts before they are deleted.
     LOGFONTW bold = lf;
     bold.lfWeight = FW_BOLD;
-    m_fontBold.reset(CreateFontIndirectW(&bold));
-    if (m_fontBold) {
+    if (UniqueHfont fontBold{CreateFontIndirectW(&bold)}) {
         for (int id : {IDC_STATIC_WWW, IDC_STATIC_EMAIL, IDC_STATIC_LANGUAGE, IDC_STATIC_TRANSPARENCY,
                        IDC_GROUP_INDICATOR, IDC_GROUP_APPEARANCE, IDC_GROUP_SIZE, IDC_GROUP_LOCATION})
-            SendDlgItemMessageW(m_hWnd, id, WM_SETFONT, reinterpret_cast<WPARAM>(m_fontBold.get()), TRUE);
+            SendDlgItemMessageW(m_hWnd, id, WM_SETFONT, reinterpret_cast<WPARAM>(fontBold.get()), TRUE);
+        m_fontBold = std::move(fontBold);
     }
 
     LOGFONTW caret = lf;
     caret.lfWeight = 0;
-    caret.lfHeight = LargeCaretFontHeight(lf.lfHeight);
-    m_fontCaret.reset(CreateFontIndirectW(&caret));
-    if (m_fontCaret)
-        SendMessageW(m_hwndPosCaret, WM_SETFONT, reinterpret_cast<WPARAM>(m_fontCaret.get()), TRUE);
+    caret.lfHeight = LargeCaretFontHeight(lf.lfHeight, ScaleForDpi(kCaretFontGrowth, WindowDpi(m_hWnd)));
+    if (UniqueHfont fontCaret{CreateFontIndirectW(&caret)}) {
+        SendMessageW(m_hwndPosCaret, WM_SETFONT, reinterpret_cast<WPARAM>(fontCaret.get()), TRUE);
+        m_fontCaret = std::move(fontCaret);
+    }
 }
 
 void CSettingsDlg::CreatePreview() {
     m_pPreview = std::make_unique<CIndicatorWnd>();
-    const RECT rc{0, 0, CIndicatorWnd::kSize, CIndicatorWnd::kSize};
-    // Owned by the dialog: it goes with it and stays above it.
-    if (HWND hwnd = m_pPreview->Create(m_hWnd, rc, L"", CIndicatorWnd::kStyle, kPreviewExStyle))
+    // Owned by the dialog: it goes with it and stays above it. Sized like the real indicator on
+    // the dialog's display.
+    if (HWND hwnd = m_pPreview->CreateForDpi(m_hWnd, WindowDpi(m_hWnd), kPreviewExStyle))
         ShowWindow(hwnd, SW_SHOWNA);
 }
 
@@ -295,8 +310,8 @@ LRESULT CSettingsDlg::PlacePreview() {
             break;
         }
     }
-    const ScreenPoint at = IndicatorPosition(ScreenRect{rc.left, rc.top, rc.right, rc.bottom}, position,
-                                             IsChecked(m_hwndSizeLarge));
+    const int32_t side = ScaledIndicatorSide(IsChecked(m_hwndSizeLarge), m_pPreview->Dpi());
+    const ScreenPoint at = IndicatorPosition(ScreenRect{rc.left, rc.top, rc.right, rc.bottom}, position, side);
     SetWindowPos(m_pPreview->Hwnd(), HWND_TOP, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
     return 0;
 }
@@ -307,6 +322,14 @@ LRESULT CSettingsDlg::OnLanguageSelChange() {
     const WORD id = std::next(m_pUILanguages->begin(), n)->first;
     PostMessageW(m_pMainDlg->Hwnd(), UM_SET_UI_LANGUAGE, id, 0);
     EndDialog(m_hWnd, RESTART_EXIT_CODE);
+    return 0;
+}
+
+LRESULT CSettingsDlg::OnDpiChanged() {
+    // The labels made bold hold a font of the old DPI; the dialog's own is the new one.
+    SetUpFonts(reinterpret_cast<HFONT>(SendMessageW(m_hWnd, WM_GETFONT, 0, 0)));
+    if (m_pPreview && m_pPreview->Hwnd()) m_pPreview->SetDpi(WindowDpi(m_hWnd));
+    UpdatePreview();
     return 0;
 }
 

@@ -40,6 +40,7 @@ private:
     LRESULT PlacePreview();
     LRESULT OnLanguageSelChange();
     LRESULT OnTransparencyNotify();
+    LRESULT OnDpiChanged();
 
     void UpdatePreview();
     void CenterDialog();
@@ -47,6 +48,8 @@ private:
     void SetTransparencyLabel();
     void SetUpLinks();
     void SetUpFonts();
+    // The bold and caret fonts made from `font`, the dialog's font at its DPI.
+    void SetUpFonts(HFONT font);
     void CreatePreview();
     bool IsChecked(HWND hwndButton) const;
     int TransparencyPos() const;

@@ -1,21 +1,25 @@
 #!/bin/bash
 # build-flags.sh TABLE SVG_DIR LICENSE VERSION OUT_DIR WORK_DIR
 # Draws OUT_DIR/<name>.ico for every row of TABLE (languages.csv) from the 4:3 flag pictures in
-# SVG_DIR, each file holding 16, 24, 32 and 48 pixel images of 32 bits with alpha, and writes
-# the package's licence beside them as LICENSE-flag-icons.txt.
+# SVG_DIR, each file holding 16, 20, 24, 30, 32, 36, 48 and 64 pixel images of 32 bits with
+# alpha, and writes the package's licence beside them as LICENSE-flag-icons.txt. 16 and 24 are
+# the indicator's sides on a 96-DPI display; 20/30 (125 %), 24/36 (150 %) and 32/48 (200 %) are
+# the same sides on scaled displays, and 64 is the larger image the program shrinks for sides in
+# between.
 # Tools: RSVG_CONVERT, MAGICK_CONVERT and ICOTOOL (default: found on the PATH).
 #
 # How a flag sits in its square: the flag keeps its 4:3 shape across the full width and is
 # centred vertically, with transparent bands above and below (16x12 on 16, 24x18 on 24, 32x24
-# on 32, 48x36 on 48). At each of these sizes the flag's edges fall on whole pixels, so they stay
-# sharp. A flag stretched over the whole square would be distorted, and one shrunk to leave room
+# on 32, 48x36 on 48). At these sizes the flag's edges fall on whole pixels, so they stay sharp;
+# where three quarters of the side is no whole number (20, 30, 36) the flag's height is rounded
+# down and the bands differ by a pixel at most. A flag stretched over the whole square would be distorted, and one shrunk to leave room
 # for a frame would lose what little detail 16 pixels hold.
 # Its corners are rounded by a sixteenth of the side, and a 1 pixel dark outline at 35 %
 # opacity is laid over the flag's own edge pixels: white flags (Japan, Finland, Korea, ...) keep a
 # visible edge on white, while on dark backgrounds the outline only darkens the edge slightly.
 # The outline covers the flag instead of shrinking it, so no pixel of the picture is lost.
 #
-# Speed: every flag is drawn into one sheet per size (four rsvg-convert runs in all) and the
+# Speed: every flag is drawn into one sheet per size (one rsvg-convert run per size) and the
 # sheets are cut into tiles in one ImageMagick run each; then one icotool run per distinct flag.
 # The flags' SVG ids are unique across the package, so all of them can live in one document.
 set -eu
@@ -24,7 +28,7 @@ rsvg=${RSVG_CONVERT:-rsvg-convert}
 magick=${MAGICK_CONVERT:-convert}
 icotool=${ICOTOOL:-icotool}
 
-sizes=(16 24 32 48)
+sizes=(16 20 24 30 32 36 48 64)
 columns=16   # sheets stay far below ImageMagick's default width limit
 
 # --- the table: name,lcid,flag,locale; '#' starts a comment; the header row names the columns.
@@ -113,8 +117,11 @@ done
 mkdir -p "$work/ico"
 for flag in "${flags[@]}"; do
     t=${tile_of[$flag]}
-    "$icotool" -c -b 32 -o "$work/ico/$flag.ico" \
-        "$work/tile-16-$t.png" "$work/tile-24-$t.png" "$work/tile-32-$t.png" "$work/tile-48-$t.png"
+    tiles=()
+    for size in "${sizes[@]}"; do
+        tiles+=("$work/tile-$size-$t.png")
+    done
+    "$icotool" -c -b 32 -o "$work/ico/$flag.ico" "${tiles[@]}"
 done
 
 declare -A wanted=()

@@ -80,14 +80,12 @@ protected:
         map.emplace(kRussian, MapIcon());
     }
 
-    static RECT Area() {
-        return {kWhere.x, kWhere.y, kWhere.x + CIndicatorWnd::kSize, kWhere.y + CIndicatorWnd::kSize};
-    }
+    static RECT Area(int side = CIndicatorWnd::kSize) { return {kWhere.x, kWhere.y, kWhere.x + side, kWhere.y + side}; }
     // The window shows `colour` in a square of `size` at its top-left corner, the rest see-through.
-    bool WindowShows(Pixel colour, int size) {
+    bool WindowShows(Pixel colour, int size, int windowSide = CIndicatorWnd::kSize) {
         auto expected = [&](int x, int y) { return x < size && y < size ? colour : below.At(x, y); };
         return WaitFor([&] {
-            const Picture shown = ReadScreen(Area());
+            const Picture shown = ReadScreen(Area(windowSide));
             if (shown.pixels.empty()) return false;
             for (int y = 0; y < shown.height; ++y)
                 for (int x = 0; x < shown.width; ++x)
@@ -124,6 +122,42 @@ TEST_F(RefreshIndicator, EachViewAndSizeShowsItsOwnMapAndTheTrayAlwaysTheSmallIc
             EXPECT_EQ(ReadIcon(dlg->m_hIcon).width, 16);
         }
     }
+}
+
+// A window on a 144-DPI display: 36 pixels square, the small picture is the 24 pixel set and
+// the large one a set drawn for 36 pixels, once, from the layout table in the main dialog's
+// colours; the tray keeps the size of the primary display.
+TEST_F(RefreshIndicator, AWindowForAnotherDpiShowsThePicturesOfItsSides) {
+    below = ReadScreen(Area(36));
+    wnd.SetDpi(144);
+    RECT rc{};
+    GetWindowRect(wnd.Hwnd(), &rc);
+    EXPECT_EQ(rc.right - rc.left, 36);
+    EXPECT_EQ(rc.bottom - rc.top, 36);
+    EXPECT_EQ(rc.left, kWhere.x);
+
+    dlg->RefreshIndicator(Layout(0x04090409), &wnd, FALSE, FALSE, 255);
+    EXPECT_TRUE(WindowShows(kYellow, 24, 36));
+    EXPECT_EQ(dlg->m_hIcon, dlg->m_mapTextIconsSmall.at(kEnglish).get());
+
+    dlg->m_mapAbbrevNames = {{kEnglish, L"ENU"}};
+    dlg->CreateAcronymIcons(0x00000000, 0xFF00FFFF);  // black on yellow
+    dlg->RefreshIndicator(Layout(0x04090409), &wnd, FALSE, TRUE, 255);
+    Picture shown;
+    ASSERT_TRUE(WaitFor([&] {
+        shown = ReadScreen(Area(36));
+        return !shown.pixels.empty() && NearColour(shown.At(35, 35), kYellow, 3);
+    }));
+    // Letters drawn for 36 pixels: dark pixels reach into the last quarter of the square, which
+    // a 24 pixel picture in the corner would leave as background.
+    int darkFarRight = 0;
+    for (int y = 0; y < 36; ++y)
+        for (int x = 27; x < 36; ++x) darkFarRight += shown.At(x, y).g < 128;
+    EXPECT_GT(darkFarRight, 0);
+    // Drawn once: a second refresh shows the same icon set.
+    const Picture again = ReadScreen(Area(36));
+    dlg->RefreshIndicator(Layout(0x04090409), &wnd, FALSE, TRUE, 255);
+    EXPECT_EQ(ReadScreen(Area(36)).pixels, again.pixels);
 }
 
 TEST_F(RefreshIndicator, NoLayoutAnUnknownLanguageOrAMissingIconChangeNothing) {

@@ -75,7 +75,11 @@ TEST(FlagTable, NamesAreWhatTheSystemReportsForTheirLanguage) {
     }
 }
 
-TEST(FlagIcons, EveryLanguageHasAFileWithFourSizesOf32BitsAndTheNoticeIsBesideThem) {
+// The indicator's two sides at 100, 125, 150 and 200 %, and 64 to shrink from for the sides
+// in between.
+const std::set<int> kShippedSides{16, 20, 24, 30, 32, 36, 48, 64};
+
+TEST(FlagIcons, EveryLanguageHasAFileWithEverySideOf32BitsAndTheNoticeIsBesideThem) {
     for (const Row& row : Table()) {
         SCOPED_TRACE(Narrow(row.name));
         std::ifstream in(std::filesystem::path(IconsFolder() + row.name + L".ico"), std::ios::binary);
@@ -85,16 +89,16 @@ TEST(FlagIcons, EveryLanguageHasAFileWithFourSizesOf32BitsAndTheNoticeIsBesideTh
         auto word = [&](size_t at) { return bytes[at] | bytes[at + 1] << 8; };
         EXPECT_EQ(word(0), 0);  // reserved
         EXPECT_EQ(word(2), 1);  // icon, not cursor
-        ASSERT_EQ(word(4), 4);
-        ASSERT_GE(bytes.size(), 6u + 4 * 16);
+        ASSERT_EQ(word(4), int(kShippedSides.size()));
+        ASSERT_GE(bytes.size(), 6u + kShippedSides.size() * 16);
         std::set<int> sizes;
-        for (int i = 0; i < 4; ++i) {
+        for (size_t i = 0; i < kShippedSides.size(); ++i) {
             const size_t entry = 6 + 16 * i;
             EXPECT_EQ(bytes[entry], bytes[entry + 1]) << "square";
             EXPECT_EQ(word(entry + 6), 32) << "bits per pixel";
             sizes.insert(bytes[entry]);
         }
-        EXPECT_EQ(sizes, (std::set<int>{16, 24, 32, 48}));
+        EXPECT_EQ(sizes, kShippedSides);
     }
     std::ifstream notice(std::filesystem::path(IconsFolder() + L"LICENSE-flag-icons.txt"));
     std::string text((std::istreambuf_iterator<char>(notice)), {});

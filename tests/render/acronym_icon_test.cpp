@@ -1,5 +1,6 @@
 // Acronym icons read back pixel by pixel, as the indicator and the tray get them.
 #include "render/acronym_icon.h"
+#include "render/acronym_icon_maps.h"
 
 #include <gtest/gtest.h>
 
@@ -124,6 +125,31 @@ TEST(AcronymIconSizes, SmallAndLargeAreDrawnEachAtItsOwnSize) {
     // Not a scaled copy: each fills its own square the same way.
     EXPECT_NEAR((small.maxX - small.minX + 1) / 16.0, (large.maxX - large.minX + 1) / 24.0, 0.1);
     EXPECT_GT(large.count, small.count * 3 / 2);
+}
+
+// The sides of scaled displays (20/30 at 125 %, 24/36 at 150 %, 32/48 at 200 %): drawn at the
+// side, never a smaller picture enlarged, and the same pixels whether the icon is drawn alone or
+// with the font of a whole set.
+TEST(AcronymIconSizes, EverySideIsDrawnForItselfAndASetSharesOneFontWithoutChangingAPixel) {
+    const LayoutNames names{{0x0407, L"DEU"}, {0x0409, L"ENU"}, {0x0419, L"RUS"}, {0x0422, L"UKR"},
+                            {0x0408, L"ELL"}, {0x0415, L"W"}, {0x040C, L""}};
+    const Ink reference = InkOf(Draw(L"EN", true, 0, 0));
+    for (int side : {16, 20, 24, 30, 36, 48}) {
+        SCOPED_TRACE(testing::Message() << side << " px");
+        const IconMap set = DrawAcronymIcons(names, side, 0x00102030, 0xFFE0F0FF);
+        ASSERT_EQ(set.size(), names.size());
+        for (const auto& [key, name] : names) {
+            const Picture alone = ReadIcon(CreateAcronymIcon(AcronymOf(name), side, 0x00102030, 0xFFE0F0FF).get());
+            const Picture inSet = ReadIcon(set.at(key).get());
+            ASSERT_EQ(inSet.width, side);
+            EXPECT_EQ(inSet.pixels, alone.pixels) << "language " << std::hex << key;
+        }
+        // Each fills its own square the way the 24 pixel icon fills its own: not a smaller
+        // picture in a corner.
+        const Ink ink = InkOf(ReadIcon(CreateAcronymIcon(L"EN", side, 0, 0).get()));
+        EXPECT_LE(ink.maxX - ink.minX + 1, 0.95 * side + 1.5);
+        EXPECT_NEAR((ink.maxX - ink.minX + 1) / double(side), (reference.maxX - reference.minX + 1) / 24.0, 0.1);
+    }
 }
 
 }  // namespace

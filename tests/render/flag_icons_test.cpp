@@ -1,6 +1,8 @@
 // Flag icons as the program loads them: from the real Icons folder for every language of the
 // flag table, and the question mark, size by size, wherever a file gives no icon.
 #include "render/flag_icons.h"
+#include "render/flag_icon_sides.h"
+#include "render/picture_downscale.h"
 
 #include <gtest/gtest.h>
 
@@ -194,8 +196,11 @@ HICON LoadImageReal(int size) {
 TEST(FlagIconMaps, TheTwoSizesFallBackIndependently) {
     ScratchIcons folder;
     const std::vector<unsigned char> real = ReadFile(RealIconFolder() + L"ENU.ico");
-    // The 16 pixel image is whole, the file ends inside the 24 pixel one.
-    folder.Write(L"CUT.ico", std::vector<unsigned char>(real.begin(), real.begin() + 1198 + 1000));
+    // The 16 pixel image (the first) is whole; the file ends 1000 bytes after it, before the
+    // 24 pixel one.
+    auto dword = [&](size_t at) { return size_t(real[at] | real[at + 1] << 8 | real[at + 2] << 16 | real[at + 3] << 24); };
+    const size_t end16 = dword(6 + 12) + dword(6 + 8);
+    folder.Write(L"CUT.ico", std::vector<unsigned char>(real.begin(), real.begin() + end16 + 1000));
     const FlagIcons flags = LoadFlagIconMaps({{0x0409, L"CUT"}}, folder.Folder(), Program());
     EXPECT_TRUE(flags.small.at(0x0409).owned());
     EXPECT_EQ(ReadIcon(flags.small.at(0x0409).get()).pixels, ReadIcon(LoadImageReal(16)).pixels);
@@ -221,6 +226,71 @@ TEST(FlagIconMaps, AFileWithOneSizeIsScaledToTheOther) {
         ASSERT_EQ(p.width, c.size);
         EXPECT_EQ(p.At(c.size / 2, c.size / 2), c.colour);
     }
+}
+
+// The sides of scaled displays: taken from the file where it holds them, else shrunk from the
+// next larger image by the area filter, else enlarged by the system; the question mark, drawn at
+// the side and owned by the map, where there is no file.
+TEST(FlagIconSides, TheFilesHoldEveryShippedSideAndOtherFilesNone) {
+    EXPECT_EQ(IconFileSides(RealIconFolder() + L"ENU.ico"), (std::vector<int>{16, 20, 24, 30, 32, 36, 48, 64}));
+    ScratchIcons folder;
+    folder.Write(L"TXT.ico", {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'c', 'o', 'n'});
+    EXPECT_TRUE(IconFileSides(folder.Folder() + L"TXT.ico").empty());
+    EXPECT_TRUE(IconFileSides(folder.Folder() + L"NONE.ico").empty());
+}
+
+TEST(FlagIconSides, ASideTheFileHoldsIsTakenAsDrawn) {
+    const IconMap flags = LoadFlagIconsAtSide({{0x0409, L"ENU"}}, RealIconFolder(), 36, Program());
+    EXPECT_TRUE(flags.at(0x0409).owned());
+    UniqueHicon exact(static_cast<HICON>(
+        LoadImageW(nullptr, (RealIconFolder() + L"ENU.ico").c_str(), IMAGE_ICON, 36, 36, LR_LOADFROMFILE)));
+    const Picture p = ReadIcon(flags.at(0x0409).get());
+    ASSERT_EQ(p.width, 36);
+    EXPECT_EQ(p.pixels, ReadIcon(exact.get()).pixels);
+}
+
+TEST(FlagIconSides, AMissingSideIsShrunkFromTheNextLargerImage) {
+    // 28 pixels (175 %) lies between the file's 24 and 30.
+    const IconMap flags = LoadFlagIconsAtSide({{0x0409, L"ENU"}}, RealIconFolder(), 28, Program());
+    UniqueHicon larger(static_cast<HICON>(
+        LoadImageW(nullptr, (RealIconFolder() + L"ENU.ico").c_str(), IMAGE_ICON, 30, 30, LR_LOADFROMFILE)));
+    const Picture source = ReadIcon(larger.get());
+    ASSERT_EQ(source.width, 30);
+    std::vector<uint32_t> pixels(source.pixels.size());
+    std::memcpy(pixels.data(), source.pixels.data(), pixels.size() * 4);
+    const std::vector<uint32_t> shrunk = DownscaleSquare(pixels, 30, 28);
+    const Picture p = ReadIcon(flags.at(0x0409).get());
+    ASSERT_EQ(p.width, 28);
+    ASSERT_EQ(p.pixels.size(), shrunk.size());
+    EXPECT_EQ(std::memcmp(p.pixels.data(), shrunk.data(), shrunk.size() * 4), 0);
+    // The flag's transparent bands survive: the corners stay clear.
+    EXPECT_EQ(p.At(0, 0).a, 0);
+    EXPECT_EQ(p.At(14, 14).a, 255);
+}
+
+TEST(FlagIconSides, OneImageFilesAndMissingFiles) {
+    ScratchIcons folder;
+    folder.Write(L"BIG.ico", OneImageIco(48, {0, 0, 255, 255}));
+    folder.Write(L"SML.ico", OneImageIco(16, {255, 0, 0, 255}));
+    const IconMap flags = LoadFlagIconsAtSide({{0x0409, L"BIG"}, {0x0419, L"SML"}, {0x0422, L"NONE"}},
+                                              folder.Folder(), 36, Program());
+    struct Case {
+        LayoutKey key;
+        Pixel colour;
+    } cases[] = {{0x0409, {0, 0, 255, 255}}, {0x0419, {255, 0, 0, 255}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.key);
+        EXPECT_TRUE(flags.at(c.key).owned());
+        const Picture p = ReadIcon(flags.at(c.key).get());
+        ASSERT_EQ(p.width, 36);
+        EXPECT_EQ(p.At(0, 0), c.colour);
+        EXPECT_EQ(p.At(35, 35), c.colour);
+    }
+    // No file: the question mark at 36 pixels, the map's own.
+    EXPECT_TRUE(flags.at(0x0422).owned());
+    const Picture question = ReadIcon(flags.at(0x0422).get());
+    EXPECT_EQ(question.width, 36);
+    EXPECT_GT(VisiblePixels(question), 0);
 }
 
 TEST(FlagIconMaps, TheMapsOwnFileIconsAndOnlyBorrowTheQuestionMark) {

@@ -1,7 +1,10 @@
 // Prints what drawing costs, as medians over repeated runs: one full text icon rebuild for ten
-// languages (what the settings dialog's preview does on every trackbar notification), one acronym
-// icon, loading the flags of ten languages, and one paint of the indicator window. Not a test:
-// nothing here passes or fails.
+// languages (what the settings dialog's preview does on every trackbar notification), drawn with
+// one font per icon as it once was and with one font for the whole set, at the sides of 96, 144
+// and 192 DPI; one acronym icon; loading the flags of ten languages at the sides a file holds and
+// at one it must be shrunk to; one paint of the indicator window; and one placement next to a
+// caret, with and without the DPI and work-area look-ups. Not a test: nothing here passes or
+// fails.
 #include <windows.h>
 
 #include <algorithm>
@@ -11,11 +14,18 @@
 #include <string>
 #include <vector>
 
+#include "render/layout_table.h"
+
 #include "render/acronym_icon.h"
 #include "render/acronym_icon_maps.h"
+#include "framework/dpi.h"
+#include "render/flag_icon_sides.h"
 #include "render/flag_icons.h"
 #include "render/indicator_wnd.h"
 #include "tests/support/host_path.h"
+#include "tracking/indicator_position.h"
+#include "tracking/indicator_side.h"
+#include "tracking/place_indicator.h"
 
 namespace {
 
@@ -49,15 +59,36 @@ int main() {
     const LayoutNames ten{{0x0405, L"CSY"}, {0x0407, L"DEU"}, {0x0408, L"ELL"}, {0x0409, L"ENU"},
                           {0x040C, L"FRA"}, {0x0410, L"ITA"}, {0x0415, L"PLK"}, {0x0419, L"RUS"},
                           {0x0422, L"UKR"}, {0x0809, L"ENG"}};
-    Report("CreateAcronymIcons, 10 languages (20 icons)", 51, [&] {
+    // One font per icon, as every icon was drawn before the painter shared one.
+    const auto onePerIcon = [&](int size) {
+        IconMap icons;
+        for (const auto& [key, name] : ten)
+            icons.emplace(key, MapIcon::Owned(CreateAcronymIcon(AcronymOf(name), size, 0, 0xFFFFFFFF).release()));
+        return icons;
+    };
+    Report("CreateAcronymIcons, 10 languages, 16+24, one font per icon", 51, [&] {
+        IconMap small = onePerIcon(16);
+        IconMap large = onePerIcon(24);
+    });
+    Report("CreateAcronymIcons, 10 languages, 16+24, one font per set", 51, [&] {
         IconMap small = DrawAcronymIcons(ten, false, 0, 0xFFFFFFFF);
         IconMap large = DrawAcronymIcons(ten, true, 0, 0xFFFFFFFF);
     });
+    for (int side : {16, 24, 36, 48}) {
+        const std::string size = std::to_string(side) + " px";
+        Report(("10 text icons at " + size + ", one font per icon").c_str(), 51, [&] { IconMap icons = onePerIcon(side); });
+        Report(("10 text icons at " + size + ", one font per set").c_str(), 51,
+               [&] { IconMap icons = DrawAcronymIcons(ten, side, 0, 0xFFFFFFFF); });
+    }
     Report("CreateAcronymIcon, one 24 pixel icon", 201, [] { UniqueHicon icon = CreateAcronymIcon(L"EN", true, 0, 0xFFFFFFFF); });
     Report("CreateAcronymIcon, one 16 pixel icon", 201, [] { UniqueHicon icon = CreateAcronymIcon(L"EN", false, 0, 0xFFFFFFFF); });
     const std::wstring icons = testing_support::HostPath(ORVANE_ICONS_DIR) + L"\\";
-    Report("LoadFlagIcons, 10 languages (20 icons)", 51,
+    Report("LoadFlagIcons, 10 languages (16 + 24 px)", 51,
            [&] { FlagIcons flags = LoadFlagIconMaps(ten, icons, GetModuleHandleW(nullptr)); });
+    Report("Flags of 10 languages at 36 px (held by the files)", 51,
+           [&] { IconMap flags = LoadFlagIconsAtSide(ten, icons, 36, GetModuleHandleW(nullptr)); });
+    Report("Flags of 10 languages at 28 px (shrunk from 30)", 51,
+           [&] { IconMap flags = LoadFlagIconsAtSide(ten, icons, 28, GetModuleHandleW(nullptr)); });
 
     CIndicatorWnd wnd;
     if (!wnd.Create(nullptr, RECT{0, 0, CIndicatorWnd::kSize, CIndicatorWnd::kSize}, L"", CIndicatorWnd::kStyle,
@@ -68,5 +99,23 @@ int main() {
     SetWindowPos(wnd.Hwnd(), nullptr, 100, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
     UniqueHicon icon = CreateAcronymIcon(L"EN", true, 0, 0xFFFFFFFF);
     Report("PaintIcon, 24 pixel icon, shown window", 201, [&] { wnd.PaintIcon(icon.get(), 100); });
+
+    // Placement as the caret moves within one monitor: the window move alone, as before, and
+    // with the look-ups of the monitor's DPI and work area that keep the indicator on it.
+    RECT caret{300, 300, 301, 316};
+    int step = 0;
+    const auto nextCaret = [&] {
+        step = (step + 1) % 64;
+        caret = {300 + step, 300, 301 + step, 316};
+    };
+    Report("Placement: the window move alone", 201, [&] {
+        nextCaret();
+        const ScreenPoint at = IndicatorPosition(ScreenRect{caret.left, caret.top, caret.right, caret.bottom}, 2, false);
+        SetWindowPos(wnd.Hwnd(), nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    });
+    Report("Placement: DPI, work area and the window move", 201, [&] {
+        nextCaret();
+        PlaceIndicator(wnd.Hwnd(), caret, 2, ScaledIndicatorSide(false, DpiAtRect(caret)));
+    });
     return 0;
 }

@@ -51,4 +51,12 @@ TEST(LargeCaretFontHeight, GrowsBySixUnitsWhateverTheSign) {
     for (const Case& c : cases) EXPECT_EQ(LargeCaretFontHeight(c.height), c.larger) << c.height;
 }
 
+TEST(LargeCaretFontHeight, GrowsByTheScaledAmountOnScaledDisplays) {
+    // The dialog's font at 150 % and 200 % (-16 and -22 pixels), grown by 6 scaled to 9 and 12.
+    EXPECT_EQ(LargeCaretFontHeight(-16, 9), -25);
+    EXPECT_EQ(LargeCaretFontHeight(-22, 12), -34);
+    EXPECT_EQ(LargeCaretFontHeight(20, 12), 32);
+    EXPECT_EQ(LargeCaretFontHeight(-11, kCaretFontGrowth), LargeCaretFontHeight(-11));
+}
+
 }  // namespace
