@@ -45,8 +45,13 @@ test-native: native
 test-win: windows
 	tools/with-small-disk $(WIN_BUILD)/small-disk tools/with-xvfb tools/wine-session $(PREFIX) ctest --test-dir $(WIN_BUILD) -LE e2e --output-on-failure
 
+# The end-to-end lane, then its DPI tests again on screens of 144 and 192 DPI (a prefix each).
 test-e2e: windows
 	tools/e2e-desktop $(WIN_BUILD)/e2e-prefix $(WIN_BUILD)/tests/e2e/e2e_shell_wait.exe ctest --test-dir $(WIN_BUILD) -L e2e --output-on-failure
+	for dpi in 144 192; do \
+	    ORVANE_DPI=$$dpi tools/e2e-desktop $(WIN_BUILD)/e2e-prefix-$$dpi $(WIN_BUILD)/tests/e2e/e2e_shell_wait.exe \
+	        ctest --test-dir $(WIN_BUILD) -R '^e2e\.dpi\.' --output-on-failure || exit 1; \
+	done
 
 # Runs the program on a Wine desktop with a notification area, with a small editor window in front
 # whose caret it follows (Wine's own edit controls report none): on $$DISPLAY when it works, else
@@ -68,7 +73,8 @@ bench: windows
 	    tools/wine-run $(WIN_BUILD)/tests/e2e/tracking_bench.exe
 
 # The README's pictures in docs/: the indicator in text and flag view, the tray menu, the settings
-# dialog in English and Russian, taken from the program on a virtual screen.
+# dialog in English and Russian, taken from the program on a virtual screen at 100 % and again at
+# 150 % (144 DPI, files named *-150.png).
 docs: windows
 	tools/docs-screenshots $(WIN_BUILD) docs
 

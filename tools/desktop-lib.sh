@@ -9,24 +9,40 @@
 
 desktop_log() { echo "${DESKTOP_LOG_TAG:-desktop}: $*"; }
 
+# The screen size of the desktop and its DPI: 1024x768 at 96 DPI unless ORVANE_DPI asks for more;
+# a scaled screen grows with the DPI, so that the same windows fit on it.
+desktop_geometry() {
+    DESKTOP_DPI=${ORVANE_DPI:-96}
+    DESKTOP_SIZE=$(( 1024 * DESKTOP_DPI / 96 ))x$(( 768 * DESKTOP_DPI / 96 ))
+}
+
 # desktop_prepare_prefix PREFIX DESKTOP_NAME: creates the prefix once and makes NAME its default
-# desktop, 1024x768, with the shell.
+# desktop with the shell, at the size and DPI of desktop_geometry. Wine has one DPI for all
+# monitors, read when the wineserver starts: it is written into the prefix before any server of
+# this run does.
 desktop_prepare_prefix() {
     local prefix=$1 name=$2
+    desktop_geometry
     export WINEPREFIX=$prefix WINEDEBUG=-all
     export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
-    [ -f "$prefix/.orvane-desktop-$name" ] && return 0
+    local marker="$prefix/.orvane-desktop-$name"
+    [ "$DESKTOP_DPI" = 96 ] || marker+="-$DESKTOP_DPI-dpi"
+    [ -f "$marker" ] && return 0
     desktop_log "creating the Wine prefix $prefix (once)"
     rm -rf "$prefix"; mkdir -p "$prefix"
     wineboot -u </dev/null >/dev/null 2>&1
     local key='HKCU\Software\Wine\Explorer'
     {
         wine reg add "$key" /v EnableShell /t REG_DWORD /d 1 /f
-        wine reg add "$key\\Desktops" /v "$name" /t REG_SZ /d 1024x768 /f
+        wine reg add "$key\\Desktops" /v "$name" /t REG_SZ /d "$DESKTOP_SIZE" /f
         wine reg add "$key" /v Desktop /t REG_SZ /d "$name" /f
+        if [ "$DESKTOP_DPI" != 96 ]; then
+            wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$DESKTOP_DPI" /f
+            wine reg add 'HKCC\Software\Fonts' /v LogPixels /t REG_DWORD /d "$DESKTOP_DPI" /f
+        fi
     } </dev/null >/dev/null 2>&1
     wineserver -w
-    touch "$prefix/.orvane-desktop-$name"
+    touch "$marker"
 }
 
 # desktop_build_locales DIR LOCALE...: compiles the glibc locales (such as ru_RU.UTF-8) into DIR
@@ -49,7 +65,7 @@ desktop_start_xvfb() {
         [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
         # In a session of its own: a Ctrl+C in the terminal must not take the screen away before
         # the programs on it are stopped in order (desktop_stop).
-        setsid Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
+        setsid Xvfb ":$n" -screen 0 "${DESKTOP_SIZE:-1024x768}x24" -nolisten tcp </dev/null >/dev/null 2>&1 &
         XVFB_PID=$!
         local tries
         for ((tries = 0; tries < 200; tries++)); do

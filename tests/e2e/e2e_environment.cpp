@@ -46,6 +46,24 @@ std::optional<std::vector<std::wstring>> TrayIconTips(const Probe& probe) {
     return tips;
 }
 
+std::optional<RECT> WaitForTrayIconRect(const Probe& probe, const std::wstring& tip) {
+    RECT icon{};
+    const bool found = WaitUntil([&] {
+        for (HWND tooltip : TrayTooltips()) {
+            const auto tools = probe.TooltipTools(tooltip);
+            if (!tools) continue;
+            for (const auto& tool : *tools) {
+                if (IsRectEmpty(&tool.rect) || tool.text != tip) continue;
+                icon = tool.rect;
+                MapWindowPoints(tool.owner, nullptr, reinterpret_cast<POINT*>(&icon), 2);
+                return true;
+            }
+        }
+        return false;
+    });
+    return found ? std::optional<RECT>(icon) : std::nullopt;
+}
+
 bool RemoveTrayIcon(HWND owner, UINT id) {
     NOTIFYICONDATAW data{};
     data.cbSize = sizeof data;

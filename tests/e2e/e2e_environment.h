@@ -48,6 +48,9 @@ std::vector<HWND> TrayTooltips();
 // per place and empties the place's rectangle when its icon goes); nothing when the probe got no
 // answer.
 std::optional<std::vector<std::wstring>> TrayIconTips(const Probe& probe);
+// Where the notification area shows the icon whose tooltip is `tip`, on the screen: its tooltip
+// tool's rectangle, waiting for it; nothing after the deadline.
+std::optional<RECT> WaitForTrayIconRect(const Probe& probe, const std::wstring& tip);
 
 // Readable failure messages for menus.
 inline void PrintTo(const MenuItem& item, std::ostream* out) {

@@ -171,21 +171,9 @@ TEST_F(SettingsDialogTest, ACancelledColourChangeLeavesTheTrayIconAndIndicatorIn
     ASSERT_TRUE(probe);
     // The tray icon follows the layout and shows black letters on white, as the indicator does.
     ASSERT_NO_FATAL_FAILURE(Start({{L"m_bViewFlag", L"FALSE"}, {L"m_bTransparent", L"255"}}));
-    // Where the notification area shows the icon: its tooltip tool's rectangle.
-    RECT icon{};
-    ASSERT_TRUE(WaitUntil([&] {
-        for (HWND tooltip : TrayTooltips()) {
-            const auto tools = probe->TooltipTools(tooltip);
-            if (!tools) continue;
-            for (const auto& tool : *tools) {
-                if (IsRectEmpty(&tool.rect) || tool.text != kEnglishTip) continue;
-                icon = tool.rect;
-                MapWindowPoints(tool.owner, nullptr, reinterpret_cast<POINT*>(&icon), 2);
-                return true;
-            }
-        }
-        return false;
-    }));
+    const std::optional<RECT> iconRect = WaitForTrayIconRect(*probe, kEnglishTip);
+    ASSERT_TRUE(iconRect);
+    const RECT icon = *iconRect;
     auto trayCount = [&](COLORREF colour) { return CountNear(ScreenPixels(icon), colour, 40); };
     ASSERT_TRUE(WaitUntil([&] { return trayCount(RGB(255, 255, 255)) > 60; }))
         << trayCount(RGB(255, 255, 255)) << " white pixels in the tray icon";

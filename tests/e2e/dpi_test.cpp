@@ -1,0 +1,230 @@
+// The real program on a screen of the DPI the prefix was given (tools/e2e-desktop, ORVANE_DPI):
+// the indicator sized for it and its picture drawn for that size, next to the fixture's caret;
+// the tray icon at the small-icon size; the settings dialog showing every text whole. The lane
+// runs these at 96 DPI with the other end-to-end tests, and again at 144 and 192 DPI.
+//
+// Wine has one DPI for all monitors and neither stretches nor virtualises an unaware program's
+// windows: a mix of DPIs and the misplacement an unaware program suffers cannot be shown here
+// and are covered by the tests of the placement arithmetic instead.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "render/acronym_icon.h"
+#include "render/layout_table.h"
+#include "tests/e2e/settings_dialog_fixture.h"
+#include "tests/fixtures/fixture_protocol.h"
+#include "tests/render/screen_picture.h"
+#include "tests/support/host_path.h"
+#include "tests/support/icon_picture.h"
+#include "tracking/indicator_side.h"
+
+namespace e2e {
+namespace {
+
+using testing_support::Picture;
+
+UINT ExpectedDpi() {
+    const char* dpi = std::getenv("ORVANE_E2E_DPI");
+    return dpi && std::atoi(dpi) > 0 ? UINT(std::atoi(dpi)) : 96;
+}
+
+UINT ScreenDpi() {
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    return UINT(dpi);
+}
+
+// The acronym the program shows: its layout is the one of this desktop's locale, as ours.
+std::wstring ShownAcronym() {
+    const LayoutNames names = LoadedLayoutTable();
+    const auto it = names.find(LayoutKeyOf(reinterpret_cast<UINT_PTR>(GetKeyboardLayout(0))));
+    return it == names.end() ? std::wstring() : AcronymOf(it->second);
+}
+
+// Whether `shown` holds, with its top-left corner at `at`, exactly the picture of `icon` (opaque
+// everywhere, so that nothing below shows through).
+bool ShowsIconAt(const Picture& shown, POINT at, HICON icon, std::string* why) {
+    const Picture drawn = testing_support::ReadIcon(icon);
+    for (int y = 0; y < drawn.height; ++y)
+        for (int x = 0; x < drawn.width; ++x) {
+            if (at.x + x >= shown.width || at.y + y >= shown.height) {
+                *why = "the picture does not fit";
+                return false;
+            }
+            if (!testing_support::NearColour(shown.At(at.x + x, at.y + y), drawn.At(x, y), 2)) {
+                *why = "differs at " + std::to_string(x) + "," + std::to_string(y);
+                return false;
+            }
+        }
+    return true;
+}
+
+// A picture in four shades, for a failure message.
+std::string Ascii(const Picture& p) {
+    std::string out = "\n" + std::to_string(p.width) + "x" + std::to_string(p.height) + "\n";
+    for (int y = 0; y < p.height; ++y) {
+        for (int x = 0; x < p.width; ++x) {
+            const auto& px = p.At(x, y);
+            const int v = (px.r + px.g + px.b) / 3;
+            out += v > 240 ? '.' : v > 160 ? '-' : v > 80 ? '+' : '#';
+        }
+        out += "\n";
+    }
+    return out;
+}
+
+class DpiTest : public SettingsDialogTest {
+protected:
+    void SetUp() override {
+        SettingsDialogTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        m_dpi = ExpectedDpi();
+        ASSERT_EQ(ScreenDpi(), m_dpi) << "the prefix's LogPixels did not reach the screen";
+        m_foregroundBefore = GetForegroundWindow();
+    }
+    void TearDown() override {
+        if (m_editor) m_editor->Terminate();
+        SettingsDialogTest::TearDown();
+        if (m_foregroundBefore && IsWindow(m_foregroundBefore)) SetForegroundWindow(m_foregroundBefore);
+    }
+
+    // The fixture editor in front with a caret in its text field; the caret's screen rectangle.
+    std::optional<RECT> ShowEditorCaret(int height) {
+        m_editor = ChildProcess::Start(testing_support::HostPath(ORVANE_E2E_FIXTURE_CARET_WINDOW), L"300 200");
+        if (!m_editor) return std::nullopt;
+        HWND window = WaitForWindow(fixture::kCaretWindowClass, m_editor->Id());
+        if (!window || !WaitUntil([&] { return GetForegroundWindow() == window; })) return std::nullopt;
+        SendMessageW(window, fixture::kCaretShow, fixture::CaretShowWParam(40, 50),
+                     fixture::CaretShowLParam(2, height, true));
+        HWND holder = reinterpret_cast<HWND>(SendMessageW(window, fixture::kCaretHolder, 0, 0));
+        POINT pos{40, 50};
+        ClientToScreen(holder, &pos);
+        return RECT{pos.x, pos.y, pos.x + 2, pos.y + height};
+    }
+
+    UINT m_dpi = 96;
+    std::optional<ChildProcess> m_editor;
+    HWND m_foregroundBefore = nullptr;
+};
+
+TEST_F(DpiTest, TheIndicatorIsSizedAndDrawnForTheScreenAndPlacedNextToTheCaret) {
+    const std::wstring acronym = ShownAcronym();
+    ASSERT_FALSE(acronym.empty());
+    for (bool large : {false, true}) {
+        SCOPED_TRACE(large ? "large" : "small");
+        const int side = ScaledIndicatorSide(large, m_dpi);
+        // Left of and above the caret: the side shows in the place as well as in the picture.
+        ASSERT_NO_FATAL_FAILURE(Start({{L"m_bViewFlag", L"FALSE"}, {L"m_bViewLarge", large ? L"TRUE" : L"FALSE"},
+                                       {L"m_eIconPosition", L"4"}, {L"m_bTransparent", L"255"}}));
+        HWND indicator = WaitForWindow(kIndicatorClass, m_program->Id());
+        ASSERT_TRUE(indicator);
+        const std::optional<RECT> caret = ShowEditorCaret(ScaledIndicatorSide(false, m_dpi));
+        ASSERT_TRUE(caret);
+        const POINT expected{caret->left - side, caret->top - side};
+        EXPECT_TRUE(ShownAt(indicator, expected)) << "at " << Describe(TopLeft(indicator)) << ", expected "
+                                                  << Describe(expected);
+        // The window is the large square of this DPI whatever the size shown in it.
+        const RECT rc = ScreenRect(indicator);
+        EXPECT_EQ(rc.right - rc.left, ScaledIndicatorSide(true, m_dpi));
+        EXPECT_EQ(rc.bottom - rc.top, ScaledIndicatorSide(true, m_dpi));
+        // The picture is the acronym drawn for `side` pixels, pixel for pixel: neither a smaller
+        // picture stretched nor one drawn for another size.
+        UniqueHicon drawn = CreateAcronymIcon(acronym, side, 0, 0xFFFFFFFF);
+        std::string why;
+        EXPECT_TRUE(WaitUntil([&] {
+            return IsShown(indicator) && ShowsIconAt(testing_support::ReadScreen(ScreenRect(indicator)), {0, 0},
+                                                     drawn.get(), &why);
+        })) << why;
+        m_editor->Terminate();
+        m_editor.reset();
+        QuitAndReadStore();
+        if (HasFatalFailure()) return;
+    }
+}
+
+TEST_F(DpiTest, TheTrayIconIsTheSmallIconOfTheScreen) {
+    auto probe = Probe::Install(ProbeDllPath());
+    ASSERT_TRUE(probe);
+    ASSERT_NO_FATAL_FAILURE(Start({{L"m_bViewFlag", L"FALSE"}}));
+    const std::optional<RECT> slotRect = WaitForTrayIconRect(*probe, kEnglishTip);
+    ASSERT_TRUE(slotRect);
+    const RECT slot = *slotRect;
+    // Black letters on opaque white, at the small-icon size of the screen, drawn for that size.
+    const int side = GetSystemMetrics(SM_CXSMICON);
+    EXPECT_EQ(side, ScaledIndicatorSide(false, m_dpi));
+    UniqueHicon drawn = CreateAcronymIcon(ShownAcronym(), side, 0, 0xFFFFFFFF);
+    std::string why = "the slot is smaller than the icon";
+    EXPECT_TRUE(WaitUntil([&] {
+        // The slot has a margin around the icon: the icon is wherever it matches.
+        const Picture shown = ScreenPixels(slot);
+        for (int y = 0; y + side <= shown.height; ++y)
+            for (int x = 0; x + side <= shown.width; ++x)
+                if (ShowsIconAt(shown, {x, y}, drawn.get(), &why)) return true;
+        return false;
+    })) << why << Ascii(ScreenPixels(slot));
+    QuitAndReadStore();
+}
+
+// The dialog's texts measured with its font at the screen's DPI ("MS Shell Dlg", 8 points, the
+// labels and group titles bold): each fits its control, so that nothing is cut off.
+TEST_F(DpiTest, TheSettingsDialogShowsEveryTextWhole) {
+    ASSERT_NO_FATAL_FAILURE(Start({{L"m_wLanguageID", L"1033"}}));
+    HWND dialog = OpenSettings();
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(WaitUntil([&] { return WindowText(dialog) == std::wstring(kEnglishCaption); }));
+
+    LOGFONTW lf{};
+    lf.lfHeight = -MulDiv(8, int(m_dpi), 72);
+    lf.lfWeight = FW_NORMAL;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    lstrcpynW(lf.lfFaceName, L"MS Shell Dlg", LF_FACESIZE);
+    UniqueHfont regular(CreateFontIndirectW(&lf));
+    lf.lfWeight = FW_BOLD;
+    UniqueHfont bold(CreateFontIndirectW(&lf));
+    ASSERT_TRUE(regular && bold);
+    const int boldIds[] = {IDC_STATIC_WWW,      IDC_STATIC_EMAIL,     IDC_STATIC_LANGUAGE, IDC_STATIC_TRANSPARENCY,
+                           IDC_GROUP_INDICATOR, IDC_GROUP_APPEARANCE, IDC_GROUP_SIZE,      IDC_GROUP_LOCATION};
+    HDC dc = CreateCompatibleDC(nullptr);
+    int checked = 0;
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        const int id = GetDlgCtrlID(child);
+        const std::wstring cls = ClassName(child);
+        const std::optional<std::wstring> text = WindowText(child);
+        if (!text || text->empty() || id == IDC_POS_CARET || id == IDC_CARET_SAMPLE) continue;
+        if (cls != L"Static" && cls != L"Button") continue;
+        SCOPED_TRACE(testing::Message() << "control " << id);
+        const bool isBold = std::find(std::begin(boldIds), std::end(boldIds), id) != std::end(boldIds);
+        SelectObject(dc, isBold ? bold.get() : regular.get());
+        RECT client{};
+        GetClientRect(child, &client);
+        const LONG style = GetWindowLongW(child, GWL_STYLE);
+        const int type = style & BS_TYPEMASK;
+        // A check box or radio button draws its box and a gap before the text; a group box its
+        // frame's corner; a push button its edges.
+        int room = client.right;
+        if (cls == L"Button" && type != BS_PUSHBUTTON && type != BS_DEFPUSHBUTTON)
+            room -= type == BS_GROUPBOX ? MulDiv(8, int(m_dpi), 96) : MulDiv(16, int(m_dpi), 96);
+        else if (cls == L"Button")
+            room -= MulDiv(4, int(m_dpi), 96);
+        RECT needed{0, 0, room, 0};
+        const bool wraps = cls == L"Static";
+        DrawTextW(dc, text->c_str(), -1, &needed, DT_CALCRECT | (wraps ? DT_WORDBREAK : DT_SINGLELINE));
+        EXPECT_LE(needed.right, room) << "too wide: " << testing::PrintToString(*text);
+        if (wraps || type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON) {
+            EXPECT_LE(needed.bottom, client.bottom) << "too tall: " << testing::PrintToString(*text);
+        }
+        ++checked;
+    }
+    DeleteDC(dc);
+    EXPECT_GE(checked, 15);
+    ASSERT_TRUE(Close(dialog, IDCANCEL));
+    QuitAndReadStore();
+}
+
+}  // namespace
+}  // namespace e2e
