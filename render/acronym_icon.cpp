@@ -95,12 +95,39 @@ struct AcronymPainter::Engine {
     FontEngineWin32 engine{dc.get()};
     CacheManager cache{engine, 32};
     bool fontMade = false;
+    // The colour section and the mask of the latest size: the system copies both into each icon
+    // it makes, so one pair serves every icon of a size.
+    int side = 0;
+    UniqueHbitmap color;
+    UniqueHbitmap mask;
+    void* pixels = nullptr;
 
     Engine() {
         if (!dc) return;
         engine.height(kFontHeight);
         engine.weight(FW_REGULAR);
         fontMade = engine.create_font(L"Trebuchet MS", agg::glyph_ren_outline);
+    }
+
+    bool Bitmaps(int size) {
+        if (size == side) return true;
+        side = 0;
+        mask.reset();
+        BITMAPV5HEADER header{};
+        header.bV5Size = sizeof header;
+        header.bV5Width = size;
+        header.bV5Height = size;  // bottom-up, like the y axis of glyph outlines
+        header.bV5Planes = 1;
+        header.bV5BitCount = 32;
+        header.bV5Compression = BI_RGB;
+        pixels = nullptr;
+        color.reset(CreateDIBSection(dc.get(), reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS, &pixels,
+                                     nullptr, 0));
+        if (!color || !pixels) return false;
+        mask.reset(CreateBitmap(size, size, 1, 1, nullptr));
+        if (!mask) return false;
+        side = size;
+        return true;
     }
 };
 
@@ -109,30 +136,15 @@ AcronymPainter::AcronymPainter() : m_engine(std::make_unique<Engine>()) {}
 AcronymPainter::~AcronymPainter() = default;
 
 UniqueHicon AcronymPainter::Draw(const std::wstring& acronym, int size, DWORD textColor, DWORD background) {
-    HDC dc = m_engine->dc.get();
-    if (!dc || size <= 0) return {};
-
-    BITMAPV5HEADER header{};
-    header.bV5Size = sizeof header;
-    header.bV5Width = size;
-    header.bV5Height = size;  // bottom-up, like the y axis of glyph outlines
-    header.bV5Planes = 1;
-    header.bV5BitCount = 32;
-    header.bV5Compression = BI_RGB;
-    void* pixels = nullptr;
-    UniqueHbitmap color(CreateDIBSection(dc, reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS,
-                                         &pixels, nullptr, 0));
-    if (!color || !pixels) return {};
-    std::memset(pixels, 0, size_t(size) * size * 4);
+    Engine& e = *m_engine;
+    if (!e.dc || size <= 0 || !e.Bitmaps(size)) return {};
+    std::memset(e.pixels, 0, size_t(size) * size * 4);
     {
-        ScopedSelect select(dc, color.get());
-        DrawAcronym(m_engine->fontMade ? &m_engine->cache : nullptr, pixels, size, acronym, textColor, background);
+        ScopedSelect select(e.dc.get(), e.color.get());
+        DrawAcronym(e.fontMade ? &e.cache : nullptr, e.pixels, size, acronym, textColor, background);
         GdiFlush();
     }
-
-    UniqueHbitmap mask(CreateBitmap(size, size, 1, 1, nullptr));
-    if (!mask) return {};
-    ICONINFO info{TRUE, DWORD(size / 2), DWORD(size / 2), mask.get(), color.get()};
+    ICONINFO info{TRUE, DWORD(size / 2), DWORD(size / 2), e.mask.get(), e.color.get()};
     return UniqueHicon(CreateIconIndirect(&info));
 }
 
