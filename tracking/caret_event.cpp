@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "framework/dpi.h"
 #include "tracking/caret_message.h"
 #include "tracking/caret_object.h"
 #include "tracking/tracking_messages.h"
@@ -119,6 +120,12 @@ std::optional<RECT> SystemCaretRect(HWND window) {
     const DWORD thread = GetWindowThreadProcessId(window, nullptr);
     if (!thread || !GetGUIThreadInfo(thread, &info) || !info.hwndCaret) return std::nullopt;
     if (IsRectEmpty(&info.rcCaret) || !InForeground(info.hwndCaret)) return std::nullopt;
+    // A window drawn for another DPI than its monitor's (an application unaware of DPI, or aware
+    // only of the system's, on a scaled display) keeps its caret in coordinates the system
+    // scales for it. The caret's accessible object reports them in physical pixels.
+    if (WindowDpi(info.hwndCaret) !=
+        MonitorDpi(MonitorFromWindow(info.hwndCaret, MONITOR_DEFAULTTONEAREST)))
+        return std::nullopt;
     // The rectangle is in the caret window's client coordinates.
     MapWindowPoints(info.hwndCaret, nullptr, reinterpret_cast<POINT*>(&info.rcCaret), 2);
     return info.rcCaret;

@@ -60,7 +60,7 @@ struct CaretEventTarget {
 };
 
 // The system caret of the window's thread, on the screen, when the system knows one (a caret
-// window in the foreground window with a non-empty rectangle).
+// window in the foreground window with a non-empty rectangle, drawn for its monitor's DPI).
 std::optional<RECT> SystemCaretRect(HWND window);
 
 // Handles one event of the window-event hook. Only events of the foreground window or of a

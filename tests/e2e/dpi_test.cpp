@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "framework/dpi.h"
 #include "render/acronym_icon.h"
 #include "render/layout_table.h"
 #include "tests/e2e/settings_dialog_fixture.h"
@@ -167,6 +168,37 @@ TEST_F(DpiTest, TheTrayIconIsTheSmallIconOfTheScreen) {
                 if (ShowsIconAt(shown, {x, y}, drawn.get(), &why)) return true;
         return false;
     })) << why << Ascii(ScreenPixels(slot));
+    QuitAndReadStore();
+}
+
+// A system caret is taken from the system only where its rectangle is in physical pixels: in a
+// window drawn for its monitor's DPI. Elsewhere (a window the system scales) the application's
+// caret object is asked, whose location the system hands over in physical pixels.
+TEST_F(DpiTest, ASystemCaretIsTakenFromTheSystemOnlyInAWindowDrawnForItsMonitorsDpi) {
+    ASSERT_NO_FATAL_FAILURE(Start({{L"m_bViewFlag", L"FALSE"}, {L"m_eIconPosition", L"2"}}));
+    HWND indicator = WaitForWindow(kIndicatorClass, m_program->Id());
+    ASSERT_TRUE(indicator);
+    m_editor = ChildProcess::Start(testing_support::HostPath(ORVANE_E2E_FIXTURE_CARET_WINDOW), L"300 200");
+    ASSERT_TRUE(m_editor);
+    HWND window = WaitForWindow(fixture::kCaretWindowClass, m_editor->Id());
+    ASSERT_TRUE(window && WaitUntil([&] { return GetForegroundWindow() == window; }));
+    ASSERT_EQ(SendMessageW(window, fixture::kCaretServeSystemCaret, 1, 0), 1);
+    SendMessageW(window, fixture::kCaretShow, fixture::CaretShowWParam(40, 50), fixture::CaretShowLParam(2, 16, true));
+    HWND holder = reinterpret_cast<HWND>(SendMessageW(window, fixture::kCaretHolder, 0, 0));
+    POINT rightBelow{40 + 2, 50 + 16};  // right of the 2-pixel caret, below it
+    ClientToScreen(holder, &rightBelow);
+
+    const bool drawnForItsMonitor = WindowDpi(holder) == MonitorDpi(MonitorFromWindow(holder, MONITOR_DEFAULTTONEAREST));
+    if (drawnForItsMonitor) {
+        EXPECT_TRUE(WaitUntil([&] { return ShownAt(indicator, rightBelow); }))
+            << "at " << Describe(TopLeft(indicator)) << ", expected " << Describe(rightBelow);
+        EXPECT_EQ(SendMessageW(window, fixture::kCaretObjectRequests, 0, 0), 0);
+    } else {
+        EXPECT_TRUE(WaitUntil([&] { return SendMessageW(window, fixture::kCaretObjectRequests, 0, 0) > 0; }))
+            << "the rectangle of a window the system scales was taken as it came";
+    }
+    m_editor->Terminate();
+    m_editor.reset();
     QuitAndReadStore();
 }
 
