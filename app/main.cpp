@@ -61,6 +61,8 @@ int WINAPI wWinMain(HINSTANCE hInstance, HINSTANCE, LPWSTR cmdLine, int) {
         mainDlg.reset();
         g_pMainDlg = nullptr;
     } while (exitCode == RESTART_EXIT_CODE);
+    // After the last teardown, so that no window of ours switches it on again meanwhile.
+    g_screenReader.Release();
 
     g_appModule.Term();
     CoUninitialize();

@@ -18,6 +18,7 @@
 #include "ui/settings_dlg.h"
 
 CMainDlg* g_pMainDlg = nullptr;
+CScreenReaderFlag g_screenReader;
 
 namespace {
 
@@ -247,7 +248,7 @@ LRESULT CMainDlg::OnInitDialog() {
 
     if (!m_pfnAttachConsole && !SetHook()) return FailStartup();
     // Applications report their caret through accessibility events only to a screen reader.
-    SwitchScreenReader(TRUE);
+    g_screenReader.SwitchOn();
     if (!m_tracking.Start(this, m_hCaretEvent.get(), m_hWnd)) return FailStartup();
     if (!SetTimer(m_hWnd, kTrackingTimerId, kTrackingPeriodMs, nullptr)) return FailStartup();
     CreateIndicator();
@@ -283,9 +284,8 @@ LRESULT CMainDlg::OnDestroy() {
     m_pfnAttachConsole = nullptr;
     m_pfnFreeConsole = nullptr;
     m_hKernel32.reset();
-    // Off even when it was on before the program started; with the stop event closed,
-    // OnSettingChange leaves the notification of this switch alone.
-    SwitchScreenReader(FALSE);
+    // The screen-reader flag stays as it is: a restart in another language switches it on again
+    // at once, and the entry point releases it after the last iteration.
     return 0;
 }
 
@@ -391,11 +391,11 @@ LRESULT CMainDlg::OnHideIndicator() {
 }
 
 LRESULT CMainDlg::OnSettingChange(WPARAM wParam) {
-    // The teardown closes the stop event before it switches the flag off, and the notification
-    // of that switch comes back here at once: without the event, tracking has stopped too, or
-    // the flag would be switched on again and stay on after the program ends.
+    // Without the stop event, or once it is signalled, tracking has stopped: the flag is then
+    // the entry point's (or the ending session's) to release, and the notification of that
+    // switch must not turn it on again.
     if (!m_hStopEvent || m_bSessionEnding) return 0;
-    KeepScreenReaderOn(m_hStopEvent.get(), wParam);
+    KeepScreenReaderOn(g_screenReader, m_hStopEvent.get(), wParam);
     // A new scale for a display is announced this way too.
     OnDisplayChange();
     return 0;
@@ -404,12 +404,18 @@ LRESULT CMainDlg::OnSettingChange(WPARAM wParam) {
 LRESULT CMainDlg::OnEndSession(WPARAM wParam) {
     // A session that goes on after all changes nothing.
     if (!wParam) return 0;
-    // The system ends the process soon after this returns, without the orderly teardown: what
-    // the teardown would leave behind is done now, or the run's settings would be lost and the
-    // screen-reader flag would stay on in the user's profile.
+    // The system may end the process as soon as this returns, without the orderly teardown:
+    // what the teardown would leave behind is done now, or the run's settings would be lost and
+    // the screen-reader flag would stay on in the user's profile.
     m_bSessionEnding = true;
     SaveSettingsValues(m_settings, *this);
-    SwitchScreenReader(FALSE);
+    g_screenReader.Release();
+    // Nothing guarantees that end: the Restart Manager (ENDSESSION_CLOSEAPP) asks and waits, and
+    // may give up. With the flag released tracking is over, so the program ends itself the way
+    // "Quit" does, once this message is answered; a settings dialog still open goes first.
+    if (m_pSettingsDlg && m_pSettingsDlg->Hwnd() && IsWindow(m_pSettingsDlg->Hwnd()))
+        EndDialog(m_pSettingsDlg->Hwnd(), IDCANCEL);
+    PostMessageW(m_hWnd, WM_COMMAND, ID_APP_EXIT, 0);
     return 0;
 }
 

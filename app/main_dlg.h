@@ -23,6 +23,7 @@
 #include "tracking/console_caret.h"
 #include "tracking/console_functions.h"
 #include "tracking/foreground_window.h"
+#include "tracking/screen_reader.h"
 #include "tracking/tracking_thread.h"
 #include "tracking/watcher_thread.h"
 
@@ -139,3 +140,7 @@ private:
 // The one live main dialog, between its construction and deletion by the entry point; the
 // window-event callback has no other way to reach it.
 extern CMainDlg* g_pMainDlg;
+
+// The screen-reader flag for the whole run: every iteration switches it on, and the entry point
+// releases it once the last one has ended.
+extern CScreenReaderFlag g_screenReader;

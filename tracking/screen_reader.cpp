@@ -27,10 +27,26 @@ bool IsScreenReaderOn() {
     return SystemParametersInfoW(SPI_GETSCREENREADER, 0, &on, 0) && on;
 }
 
-bool KeepScreenReaderOn(HANDLE stopEvent, WPARAM wParam) {
+void CScreenReaderFlag::SwitchOn() {
+    const bool on = IsScreenReaderOn();
+    if (!m_bFound) {
+        m_bFound = true;
+        m_bWasOn = on;
+    }
+    if (on) return;
+    SwitchScreenReader(TRUE);
+    m_bSwitchedOn = true;
+}
+
+void CScreenReaderFlag::Release() {
+    if (m_bSwitchedOn && !m_bWasOn) SwitchScreenReader(FALSE);
+    m_bSwitchedOn = false;
+}
+
+bool KeepScreenReaderOn(CScreenReaderFlag& flag, HANDLE stopEvent, WPARAM wParam) {
     // Once stopping, the program's own switch-off must not be undone by its own notification.
     if (stopEvent && WaitForSingleObject(stopEvent, 0) == WAIT_OBJECT_0) return false;
     if (wParam != SPI_SETSCREENREADER || IsScreenReaderOn()) return false;
-    SwitchScreenReader(TRUE);
+    flag.SwitchOn();
     return true;
 }

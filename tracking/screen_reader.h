@@ -8,7 +8,26 @@
 void SwitchScreenReader(BOOL on);
 bool IsScreenReaderOn();
 
+// The flag as the program found it. A user of a real screen reader has it on before the program
+// starts, and their screen reader and other programs rely on it: the program switches it off at
+// the end only when it was off before and the program itself switched it on. One per process,
+// so that the restarts of the main dialog in another interface language leave it alone.
+class CScreenReaderFlag {
+public:
+    // Switches the flag on unless it is on. The first call remembers how it was found.
+    void SwitchOn();
+    // The end of the program (or of the session): back off when this process switched it on
+    // and it was off when found; otherwise left as it is. Further calls do nothing until the
+    // next SwitchOn.
+    void Release();
+
+private:
+    bool m_bFound = false;        // the state as found has been read
+    bool m_bWasOn = false;        // ... and it was on
+    bool m_bSwitchedOn = false;   // this process switched it on since
+};
+
 // A setting changed (WM_SETTINGCHANGE with `wParam`): when it was the screen-reader flag, it is
-// now off and tracking has not stopped (`stopEvent` not signalled), switches it on again. True
-// when it did.
-bool KeepScreenReaderOn(HANDLE stopEvent, WPARAM wParam);
+// now off and tracking has not stopped (`stopEvent` not signalled), switches it on again through
+// `flag`. True when it did.
+bool KeepScreenReaderOn(CScreenReaderFlag& flag, HANDLE stopEvent, WPARAM wParam);

@@ -16,6 +16,9 @@ void ProgramScenario::SetUp() {
     ASSERT_TRUE(EnsureKey(kRunKey));
     DeleteValue(kRunKey, L"Orvane");
     m_store.emplace(kStoreKey);
+    // As after a fresh logon without a screen reader: a program a test ended from outside left
+    // the flag on, and the program leaves it as it finds it.
+    SystemParametersInfoW(SPI_SETSCREENREADER, FALSE, nullptr, SPIF_UPDATEINIFILE | SPIF_SENDCHANGE);
 }
 
 void ProgramScenario::TearDown() {

@@ -1,6 +1,7 @@
 #pragma once
 // The start of every scenario with the real program: no copy of it running on the test desktop,
-// no start-with-Windows entry of ours, and an empty store key (removed again afterwards). The
+// no start-with-Windows entry of ours, an empty store key (removed again afterwards) and the
+// screen-reader flag off. The
 // program a test starts in m_program is ended when the test is over.
 #include <windows.h>
 
