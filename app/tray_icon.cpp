@@ -58,7 +58,33 @@ BOOL CTrayIcon::InstallIcon() {
     if (!m_hIcon) m_hIcon = reinterpret_cast<HICON>(SendMessageW(hwnd, WM_GETICON, ICON_BIG, 0));
     if (!m_hIcon) return FALSE;
     GetWindowTextW(hwnd, m_szTip, ARRAYSIZE(m_szTip));
-    return Notify(m_bInstalled ? NIM_MODIFY : NIM_ADD);
+    if (m_bInstalled) return Notify(NIM_MODIFY);
+    if (Notify(NIM_ADD)) return TRUE;
+    m_bRefused = true;
+    // The timer calls its own procedure, so the owner's WM_TIMER handling never sees it; its id
+    // is this object, which outlives the owner window and with it the timer.
+    if (!m_bRetrying && m_nRetriesLeft > 0 &&
+        SetTimer(hwnd, reinterpret_cast<UINT_PTR>(this), m_uRetryPeriodMs, OnRetryTimer))
+        m_bRetrying = true;
+    return FALSE;
+}
+
+void CALLBACK CTrayIcon::OnRetryTimer(HWND, UINT, UINT_PTR idEvent, DWORD) {
+    auto* self = reinterpret_cast<CTrayIcon*>(idEvent);
+    self->RetryAdd();
+    if (self->m_bRetrying && --self->m_nRetriesLeft <= 0) self->StopRetrying();
+}
+
+void CTrayIcon::RetryAdd() {
+    if (!m_bRefused || !m_hIcon || !Notify(NIM_ADD)) return;
+    m_bRefused = false;
+    StopRetrying();
+}
+
+void CTrayIcon::StopRetrying() {
+    if (!m_bRetrying) return;
+    m_bRetrying = false;
+    if (HWND hwnd = OwnerIfAlive()) KillTimer(hwnd, reinterpret_cast<UINT_PTR>(this));
 }
 
 BOOL CTrayIcon::SetTooltipText(const wchar_t* pszText) {
@@ -78,14 +104,17 @@ BOOL CTrayIcon::RemoveIcon() {
 
 void CTrayIcon::HandleTrayMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     if (uMsg == WM_DESTROY) {
+        StopRetrying();
         if (m_bInstalled) RemoveIcon();
     } else if (uMsg == WM_SIZE) {
         if (wParam == SIZE_MINIMIZED && m_bInstalled) ShowWindow(TrayOwnerWindow(), SW_HIDE);
     } else if (uMsg == TaskbarCreatedMessage() && uMsg != 0) {
-        // The restarted shell has forgotten the icon; only an icon that was added comes back.
-        // Anyone may broadcast this message while the shell still shows the icon: the add is
-        // then refused, and the icon is ours as long as the shell accepts a change to it.
+        // The restarted shell has forgotten the icon. Anyone may broadcast this message while
+        // the shell still shows the icon: the add is then refused, and the icon is ours as long
+        // as the shell accepts a change to it.
         if (m_bInstalled && m_hIcon && !Notify(NIM_ADD)) m_bInstalled = Notify(NIM_MODIFY);
+        // A shell that refused the first add is ready now, also after the retries gave up.
+        else if (!m_bInstalled && m_bRefused) RetryAdd();
     } else if (uMsg == m_uCallbackMessage && uMsg != 0) {
         if (!m_bInstalled || wParam != m_uID || !OwnerIfAlive()) return;
         POINT pt{};

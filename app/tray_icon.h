@@ -29,6 +29,13 @@ protected:
     // Sees every message of the owner window first and consumes none.
     void HandleTrayMessage(UINT uMsg, WPARAM wParam, LPARAM lParam);
 
+    // A shell not ready yet (the program starts with Windows before the taskbar exists) refuses
+    // the first add: the icon is added again on "TaskbarCreated" and every retry period, for
+    // this many periods.
+    UINT m_uRetryPeriodMs = 2000;
+    int m_nRetriesLeft = 60;
+    bool IsRetrying() const { return m_bRetrying; }
+
     virtual HWND TrayOwnerWindow() const = 0;
     // Pops up the context menu with its bottom-right corner at a screen point.
     virtual void ShowTrayMenu(POINT pt) = 0;
@@ -42,4 +49,11 @@ protected:
 private:
     HWND OwnerIfAlive() const;
     BOOL Notify(DWORD dwMessage);
+    // Adds the icon that was refused; once it is added, retrying stops.
+    void RetryAdd();
+    void StopRetrying();
+    static void CALLBACK OnRetryTimer(HWND hwnd, UINT, UINT_PTR idEvent, DWORD);
+
+    bool m_bRefused = false;   // the shell refused the add and has not taken the icon since
+    bool m_bRetrying = false;  // the retry timer runs
 };

@@ -2,12 +2,16 @@
 // shell leaves behind, the tooltip's limit, and which clicks open the menu.
 #include "app/tray_icon.h"
 
+#include <shellapi.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "framework/window.h"
+#include "tests/e2e/e2e_fake_shell.h"
 
 namespace {
 
@@ -15,8 +19,11 @@ class ProbeTrayWindow : public CWindow, public CTrayIcon {
 public:
     std::vector<POINT> menus;  // every ShowTrayMenu call
 
+    using CTrayIcon::IsRetrying;
     using CTrayIcon::m_bInstalled;
     using CTrayIcon::m_hIcon;
+    using CTrayIcon::m_nRetriesLeft;
+    using CTrayIcon::m_uRetryPeriodMs;
     using CTrayIcon::m_szTip;
     using CTrayIcon::m_uCallbackMessage;
     using CTrayIcon::m_uID;
@@ -71,20 +78,72 @@ TEST(TrayIconTest, InstallTakesTheWindowsSmallIconAndTheRegisteredCallbackMessag
     EXPECT_FALSE(tray.m_bInstalled);
 }
 
-TEST(TrayIconTest, RefusedIconIsNeitherBroughtBackByTaskbarCreatedNorRemovedAtDestroy) {
-    ProbeTrayWindow tray;
-    ASSERT_TRUE(tray.CreateWithIcon(true));
-    // Only a desktop without a taskbar refuses; one with a taskbar cannot show this case.
-    if (tray.InstallIcon()) {
+TEST(TrayIconTest, ARefusedIconIsTriedAgainForAWhileAndWhenTheShellAnnouncesItself) {
+    // A shell that is not ready refuses every add until it says so. The tray window lives on the
+    // shell's desktop, which a thread joins only before it owns any window.
+    auto shell = e2e::FakeShell::Start(1000);
+    ASSERT_TRUE(shell);
+    struct Seen {
+        bool created = false, refused = false, retrying = false, stopped = false, ownTimerSeen = false;
+        bool installed = false;
+        UINT periodMs = 0;
+        int retriesAtStart = 0, retriesLeft = -1;
+        size_t menus = 0;
+    } seen;
+    std::thread([&seen, &shell] {
+        if (!SetThreadDesktop(shell->Desktop())) return;
+        ProbeTrayWindow tray;
+        seen.created = tray.CreateWithIcon(true) != nullptr;
+        if (!seen.created) return;
+        seen.periodMs = tray.m_uRetryPeriodMs;
+        seen.retriesAtStart = tray.m_nRetriesLeft;
+        // Shortened; the program tries every 2 s for 2 minutes.
+        tray.m_uRetryPeriodMs = 10;
+        tray.m_nRetriesLeft = 3;
+        seen.refused = !tray.InstallIcon();
+        seen.retrying = tray.IsRetrying();
+        MSG msg;
+        const DWORD start = GetTickCount();
+        while (tray.IsRetrying() && GetTickCount() - start < 10000) {
+            if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                Sleep(1);
+                continue;
+            }
+            // The owner's own timer handling never sees the retries.
+            if (msg.message == WM_TIMER && msg.lParam == 0) seen.ownTimerSeen = true;
+            DispatchMessageW(&msg);
+        }
+        seen.stopped = !tray.IsRetrying();
+        seen.retriesLeft = tray.m_nRetriesLeft;
+        // Long after the retries gave up, the shell is ready and announces itself.
+        shell->AcceptAdds();
+        SendMessageW(tray.Hwnd(), TaskbarCreatedMessage(), 0, 0);
+        seen.installed = tray.m_bInstalled;
+        SendMessageW(tray.Hwnd(), TrayNotifyMessage(), 1, WM_RBUTTONUP);
+        seen.menus = tray.menus.size();
         DestroyWindow(tray.Hwnd());
-        GTEST_SKIP() << "this desktop's shell accepts icons";
+    }).join();
+    ASSERT_TRUE(seen.created);
+    EXPECT_EQ(seen.periodMs, 2000u);
+    EXPECT_EQ(seen.retriesAtStart, 60);
+    ASSERT_TRUE(seen.refused);
+    EXPECT_TRUE(seen.retrying);
+    EXPECT_TRUE(seen.stopped);
+    EXPECT_EQ(seen.retriesLeft, 0);
+    EXPECT_FALSE(seen.ownTimerSeen);
+    EXPECT_TRUE(seen.installed);
+    EXPECT_EQ(seen.menus, 1u);
+
+    // The first add, three retries, the add on "TaskbarCreated"; the icon goes at the end.
+    std::vector<DWORD> messages;
+    std::vector<bool> accepted;
+    for (const auto& request : shell->Requests()) {
+        if (request.message == NIM_MODIFY) continue;
+        messages.push_back(request.message);
+        accepted.push_back(request.accepted);
     }
-    SendMessageW(tray.Hwnd(), TaskbarCreatedMessage(), 0, 0);
-    EXPECT_FALSE(tray.m_bInstalled);
-    // Clicks on an icon that is not there open nothing.
-    SendMessageW(tray.Hwnd(), TrayNotifyMessage(), 1, WM_RBUTTONUP);
-    EXPECT_TRUE(tray.menus.empty());
-    DestroyWindow(tray.Hwnd());
+    EXPECT_EQ(messages, (std::vector<DWORD>{NIM_ADD, NIM_ADD, NIM_ADD, NIM_ADD, NIM_ADD, NIM_DELETE}));
+    EXPECT_EQ(accepted, (std::vector<bool>{false, false, false, false, true, true}));
 }
 
 TEST(TrayIconTest, TaskbarCreatedWhileTheIconIsStillShownKeepsIt) {

@@ -110,6 +110,11 @@ LRESULT CALLBACK FakeShell::WindowProc(HWND window, UINT message, WPARAM wParam,
     }
 }
 
+void FakeShell::AcceptAdds() {
+    std::lock_guard lock(m_mutex);
+    m_refuseAdds = 0;
+}
+
 LRESULT FakeShell::OnCopyData(HWND owner, const COPYDATASTRUCT& data) {
     Request request;
     request.message = static_cast<DWORD>(data.dwData);

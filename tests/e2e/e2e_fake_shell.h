@@ -38,6 +38,8 @@ public:
     FakeShell& operator=(const FakeShell&) = delete;
 
     std::vector<Request> Requests() const;
+    // From now on every add is accepted (the shell has become ready).
+    void AcceptAdds();
     HWND Window() const { return m_window; }
     HDESK Desktop() const { return m_desktop.get(); }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 
 #include "framework/unique_handle.h"
@@ -302,33 +303,128 @@ TEST_F(ProgramTest, TheShellGetsIconOneWithTheTooltipAndLosesItAtQuit) {
     EXPECT_TRUE(tipSent);
 }
 
-TEST_F(ProgramTest, AShellThatRefusesTheFirstAddNeverGetsTheIcon) {
-    auto shell = FakeShell::Start(1);
+TEST_F(ProgramTest, AnIconTheShellRefusedAtStartComesOnceTheShellTakesIt) {
+    // Orvane starts with Windows before the notification area is ready.
+    auto shell = FakeShell::Start(1000);
     ASSERT_TRUE(shell);
     HWND dialog = Start(FakeShell::kDesktopName, shell->Desktop());
     ASSERT_TRUE(dialog);
-    ASSERT_TRUE(WaitUntil([&] { return !shell->Requests().empty(); }));
-
-    // The shell is back (it would accept now), and the user clicks where the icon would be.
-    ASSERT_TRUE(PostMessageW(dialog, TaskbarCreatedMessage(), 0, 0));
+    auto adds = [&] {
+        std::vector<FakeShell::Request> only;
+        for (const auto& request : shell->Requests())
+            if (request.message == NIM_ADD) only.push_back(request);
+        return only;
+    };
+    // Refused, and tried again by itself.
+    ASSERT_TRUE(WaitUntil([&] { return adds().size() >= 2; }));
+    EXPECT_FALSE(adds().back().accepted);
+    // The user clicks where the icon would be: nothing opens.
     ASSERT_TRUE(PostMessageW(dialog, TrayCallbackMessage(), 1, WM_RBUTTONUP));
-    // Handled after those: OK minimises the dialog, which nothing hides again without an icon.
-    ASSERT_TRUE(PostMessageW(dialog, WM_COMMAND, IDOK, 0));
-    // Wine sets the minimised state before the visible one: wait for both.
-    ASSERT_TRUE(WaitUntil([&] { return IsIconic(dialog) != FALSE; }));
-    EXPECT_TRUE(WaitUntil([&] { return IsShown(dialog); }));
-    EXPECT_EQ(VisiblePopupMenu(m_program->Id(), shell->Desktop()), nullptr);
-    EXPECT_EQ(StopWith(dialog, WM_CLOSE), 0u);
 
-    const auto requests = shell->Requests();
-    const auto adds = std::count_if(requests.begin(), requests.end(),
-                                    [](const auto& request) { return request.message == NIM_ADD; });
-    EXPECT_EQ(adds, 1);
-    EXPECT_FALSE(requests.front().accepted);
-    EXPECT_TRUE(std::none_of(requests.begin(), requests.end(), [](const auto& request) {
-        return request.message == NIM_DELETE;
-    }));
+    // The shell is ready and announces itself.
+    shell->AcceptAdds();
+    ASSERT_TRUE(PostMessageW(dialog, TaskbarCreatedMessage(), 0, 0));
+    ASSERT_TRUE(WaitUntil([&] { return adds().back().accepted; }));
+    const auto added = adds().back();
+    EXPECT_EQ(added.owner, dialog);
+    EXPECT_EQ(added.id, 1u);
+    EXPECT_EQ(added.callbackMessage, TrayCallbackMessage());
+    EXPECT_EQ(added.tip, kEnglishTip);
+    EXPECT_EQ(VisiblePopupMenu(m_program->Id(), shell->Desktop()), nullptr);
+    // Once taken, no more tries; a restarted shell gets it back as before.
+    const size_t count = adds().size();
+    ASSERT_TRUE(PostMessageW(dialog, TaskbarCreatedMessage(), 0, 0));
+    ASSERT_TRUE(WaitUntil([&] { return adds().size() == count + 1; }));
+    EXPECT_EQ(StopWith(dialog, WM_CLOSE), 0u);
+    EXPECT_EQ(adds().size(), count + 1);
+    EXPECT_EQ(shell->Requests().back().message, static_cast<DWORD>(NIM_DELETE));
     EXPECT_EQ(StoredValues(), kFirstRunStore);
+}
+
+// The system-wide screen-reader flag, as the user's profile holds it.
+bool ScreenReaderStoredOn() {
+    return ReadStringValue(L"Control Panel\\Accessibility\\Blind Access", L"On") == L"1";
+}
+
+// Counts the announcements of changes to the screen-reader flag that reach a top-level window
+// of the test, while the test waits for something else.
+class ScreenReaderAnnouncements {
+public:
+    ScreenReaderAnnouncements() {
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = Proc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = L"OrvaneE2EScreenReaderWatch";
+        RegisterClassW(&wc);
+        m_window = CreateWindowExW(WS_EX_TOOLWINDOW, wc.lpszClassName, L"", WS_POPUP, 0, 0, 1, 1, nullptr,
+                                   nullptr, wc.hInstance, nullptr);
+        s_count = 0;
+    }
+    ~ScreenReaderAnnouncements() { DestroyWindow(m_window); }
+    // Waits like WaitUntil, answering the announcements meanwhile.
+    bool WaitUntil(const std::function<bool()>& condition) {
+        const ULONGLONG start = GetTickCount64();
+        for (;;) {
+            MSG msg;
+            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+            if (condition()) return true;
+            if (GetTickCount64() - start > kDeadlineMs) return condition();
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        }
+    }
+    int Count() const { return s_count; }
+
+private:
+    static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+        if (msg == WM_SETTINGCHANGE && wParam == SPI_SETSCREENREADER) ++s_count;
+        return DefWindowProcW(hwnd, msg, wParam, lParam);
+    }
+    static inline int s_count = 0;
+    HWND m_window = nullptr;
+};
+
+TEST_F(ProgramTest, TheScreenReaderFlagIsLeftAsItWasFound) {
+    for (const bool foundOn : {true, false}) {
+        SCOPED_TRACE(foundOn ? "found on (a screen reader runs)" : "found off");
+        ResetStore();
+        SystemParametersInfoW(SPI_SETSCREENREADER, foundOn, nullptr, SPIF_UPDATEINIFILE | SPIF_SENDCHANGE);
+        ASSERT_EQ(ScreenReaderStoredOn(), foundOn);
+        ScreenReaderAnnouncements announcements;
+        HWND first = Start();
+        ASSERT_TRUE(first);
+        ASSERT_TRUE(announcements.WaitUntil([&] { return TrayShows(kEnglishTip) && ScreenReaderStoredOn(); }));
+        EXPECT_EQ(announcements.Count(), foundOn ? 0 : 1);
+
+        // Across a restart in another language it stays on, and nobody is told of a change.
+        ASSERT_TRUE(PostMessageW(first, kSetUiLanguage, 1049, 0));
+        HWND second = nullptr;
+        ASSERT_TRUE(announcements.WaitUntil([&] {
+            EXPECT_TRUE(ScreenReaderStoredOn());
+            second = WaitForHiddenDialog(m_program->Id(), first, nullptr, 0);
+            return second && TrayShows(kRussianTip);
+        }));
+        EXPECT_EQ(announcements.Count(), foundOn ? 0 : 1);
+
+        EXPECT_EQ(Quit(second), 0u);
+        EXPECT_EQ(ScreenReaderStoredOn(), foundOn);
+    }
+}
+
+TEST_F(ProgramTest, TheRestartManagersRequestToCloseEndsTheProgramTheOrderlyWay) {
+    HWND dialog = Start();
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(WaitUntil([&] { return TrayShows(kEnglishTip) && ScreenReaderStoredOn(); }));
+    DWORD_PTR answer = 0;
+    ASSERT_TRUE(SendMessageTimeoutW(dialog, WM_QUERYENDSESSION, 0, ENDSESSION_CLOSEAPP, SMTO_ABORTIFHUNG,
+                                    kDeadlineMs, &answer));
+    EXPECT_TRUE(answer);
+    ASSERT_TRUE(SendMessageTimeoutW(dialog, WM_ENDSESSION, TRUE, ENDSESSION_CLOSEAPP, SMTO_ABORTIFHUNG,
+                                    kDeadlineMs, &answer));
+    // Nobody ends it: it ends by itself, saved, with its icon gone and the flag as it was found.
+    EXPECT_EQ(m_program->WaitForExit(kDeadlineMs), 0u);
+    EXPECT_EQ(StoredValues(), kFirstRunStore);
+    EXPECT_TRUE(WaitUntil([&] { return TrayShowsNoIcon(); }));
+    EXPECT_FALSE(ScreenReaderStoredOn());
 }
 
 // Run once per user locale (see CMakeLists.txt): the program inherits the test's locale.
