@@ -35,6 +35,18 @@ void ReadIniValues(CTextFileReader& reader, ValueMap& values) {
     reader.Close();
 }
 
+IniLoad LoadIniFile(const std::wstring& path, ValueMap& values) {
+    try {
+        CTextFileReader reader(path);
+        if (!reader.IsOpen()) return IniLoad::NotOpened;
+        ReadIniValues(reader, values);
+        return IniLoad::Read;
+    } catch (const CTextFileException&) {
+        // Only a file that opened can fail to read (detecting its encoding reads too).
+        return IniLoad::Failed;
+    }
+}
+
 void WriteIniValues(CTextFileWriter& writer, const ValueMap& values) {
     for (const auto& [name, value] : values) {
         writer.WriteString(name.c_str());

@@ -18,6 +18,15 @@ std::optional<std::pair<std::wstring, std::wstring>> ParseIniLine(const std::wst
 // closes the file. Throws CTextFileException on a read error; what was read stays in `values`.
 void ReadIniValues(CTextFileReader& reader, ValueMap& values);
 
+// How reading the INI file at `path` went.
+enum class IniLoad {
+    NotOpened,  // missing, or locked against reading: not the store's file this run
+    Read,       // read to its end
+    Failed,     // opened, but reading failed part-way: `values` holds only what came before
+};
+// Opens the file and reads it with ReadIniValues; a read error is reported, not thrown.
+IniLoad LoadIniFile(const std::wstring& path, ValueMap& values);
+
 // Writes every entry as "name = value" CR LF, in map order.
 void WriteIniValues(CTextFileWriter& writer, const ValueMap& values);
 

@@ -11,8 +11,8 @@ std::optional<std::wstring> GetProgramPath() {
 
 CSettingsStore::CSettingsStore() : CSettingsStore(GetProgramPath) {}
 
-CSettingsStore::CSettingsStore(ProgramPathSource programPath)
-    : m_programPath(std::move(programPath)) {}
+CSettingsStore::CSettingsStore(ProgramPathSource programPath, IniLoader iniLoader)
+    : m_programPath(std::move(programPath)), m_iniLoader(std::move(iniLoader)) {}
 
 void CSettingsStore::Init(const std::wstring& vendor, const std::wstring& product) {
     m_strVendor = vendor;
@@ -20,6 +20,7 @@ void CSettingsStore::Init(const std::wstring& vendor, const std::wstring& produc
     m_strIniPath.clear();
     m_strKeyPath.clear();
     m_bIniFile = false;
+    m_bIniReadFailed = false;
     Load();
 }
 
@@ -34,32 +35,30 @@ size_t CSettingsStore::Load() {
         lastBackslash == std::wstring::npos ? std::wstring() : programPath->substr(0, lastBackslash + 1);
     m_strIniPath = directory + m_strProduct + L".ini";
 
-    try {
-        CTextFileReader reader(m_strIniPath);
-        if (reader.IsOpen()) {
-            m_bIniFile = true;
-            LoadFromIni(reader);
-            return m_mapValues.size();
-        }
-    } catch (const CTextFileException&) {
-        // Only a file that opened can fail to read, so it is the INI back end: what was read
-        // stays, the rest takes defaults.
+    switch (LoadFromIni()) {
+    case IniLoad::Read: m_bIniFile = true; break;
+    case IniLoad::Failed:
+        // Still the INI back end, so the registry is left alone; what was read stays and the
+        // rest takes defaults. A save would write those defaults over the values the file
+        // still holds, so this run saves nothing to it.
         m_bIniFile = true;
-        return m_mapValues.size();
+        m_bIniReadFailed = true;
+        break;
+    case IniLoad::NotOpened: LoadFromRegistry(); break;
     }
-    LoadFromRegistry();
     return m_mapValues.size();
 }
 
 void CSettingsStore::Save() {
     if (m_strVendor.empty() || m_strProduct.empty() || m_mapValues.empty()) return;
-    if (m_bIniFile)
-        SaveToIni();
-    else
+    if (m_bIniFile) {
+        if (!m_bIniReadFailed) SaveToIni();
+    } else {
         SaveToRegistry();
+    }
 }
 
-void CSettingsStore::LoadFromIni(CTextFileReader& reader) { ReadIniValues(reader, m_mapValues); }
+IniLoad CSettingsStore::LoadFromIni() { return m_iniLoader(m_strIniPath, m_mapValues); }
 
 void CSettingsStore::SaveToIni() { SaveIniFile(m_strIniPath, m_mapValues); }
 

@@ -16,8 +16,11 @@ public:
     // Where the program lives; the INI file is looked for beside it.
     using ProgramPathSource = std::function<std::optional<std::wstring>()>;
 
+    // Reads the INI file into the map (LoadIniFile; tests stand in a reader that fails).
+    using IniLoader = std::function<IniLoad(const std::wstring& path, ValueMap& values)>;
+
     CSettingsStore();
-    explicit CSettingsStore(ProgramPathSource programPath);
+    explicit CSettingsStore(ProgramPathSource programPath, IniLoader iniLoader = LoadIniFile);
 
     // Sets the names and loads. Called once.
     void Init(const std::wstring& vendor, const std::wstring& product);
@@ -35,12 +38,14 @@ public:
     void SetBool(const std::wstring& name, int value);
 
     bool UsesIniFile() const { return m_bIniFile; }
+    // The INI file opened but could not be read whole: Save leaves it alone this run.
+    bool IniReadFailed() const { return m_bIniReadFailed; }
     const std::wstring& IniPath() const { return m_strIniPath; }
     const std::wstring& KeyPath() const { return m_strKeyPath; }
     const ValueMap& Values() const { return m_mapValues; }
 
 private:
-    void LoadFromIni(CTextFileReader& reader);
+    IniLoad LoadFromIni();
     void SaveToIni();
     void LoadFromRegistry();
     void SaveToRegistry();
@@ -51,8 +56,10 @@ private:
     std::wstring m_strKeyPath;
     ValueMap m_mapValues;
     bool m_bIniFile = false;
+    bool m_bIniReadFailed = false;
     std::wstring m_strIniPath;
     ProgramPathSource m_programPath;
+    IniLoader m_iniLoader;
 };
 
 // The full path of the running executable, or nothing when it does not fit MAX_PATH.

@@ -55,6 +55,27 @@ TEST(IniFile, Utf16FilesAreRead) {
     EXPECT_EQ(ReadIni(dir.File(L"be.ini")), (ValueMap{{L"k", L"\u043F"}}));
 }
 
+TEST(IniFile, LoadTellsAMissingFileFromOneReadWhole) {
+    TempDir dir;
+    ValueMap values;
+    EXPECT_EQ(LoadIniFile(dir.File(L"missing.ini"), values), IniLoad::NotOpened);
+    EXPECT_TRUE(values.empty());
+    WriteBytes(dir.File(L"Orvane.ini"), "a = 1\r\nb=2");
+    EXPECT_EQ(LoadIniFile(dir.File(L"Orvane.ini"), values), IniLoad::Read);
+    EXPECT_EQ(values, (ValueMap{{L"a", L"1"}, {L"b", L"2"}}));
+}
+
+#ifndef _WIN32
+TEST(IniFile, AReadErrorIsReportedAndKeepsWhatCameBefore) {
+    // A folder in the file's place opens here and fails at the first read.
+    TempDir dir;
+    std::filesystem::create_directory(dir.Path() / "Orvane.ini");
+    ValueMap values{{L"kept", L"1"}};
+    EXPECT_EQ(LoadIniFile(dir.File(L"Orvane.ini"), values), IniLoad::Failed);
+    EXPECT_EQ(values, (ValueMap{{L"kept", L"1"}}));
+}
+#endif
+
 TEST(IniFile, SaveWritesSortedUtf8LinesWithMark) {
     TempDir dir;
     std::wstring path = dir.File(L"Orvane.ini");

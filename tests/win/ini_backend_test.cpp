@@ -79,6 +79,36 @@ TEST_F(IniBackend, FileLockedAgainstReadingAtStartMeansTheRegistry) {
     EXPECT_TRUE(key.Exists());
 }
 
+TEST_F(IniBackend, AFileThatCannotBeReadWholeIsNotRewrittenThisRun) {
+    // Reading stops with an error after the first line (a disk or network error half-way; the
+    // native lane causes a real one): the store gets what came before.
+    const Bytes original = "\xEF\xBB\xBF" "First = FALSE\r\nm_bViewFlag = FALSE\r\nunknown = kept\r\n";
+    WriteBytes(Ini(), original);
+    CSettingsStore store([this] { return std::optional(dir.File(L"Orvane.exe")); },
+                         [](const std::wstring& path, ValueMap& values) {
+                             EXPECT_EQ(LoadIniFile(path, values), IniLoad::Read);
+                             values.erase(std::next(values.begin()), values.end());
+                             return IniLoad::Failed;
+                         });
+    store.Init(kVendor, L"Orvane");
+    EXPECT_TRUE(store.UsesIniFile());
+    EXPECT_TRUE(store.IniReadFailed());
+    EXPECT_FALSE(store.GetBool(L"First", true));
+    // The defaults stand in for what could not be read, but never reach the file.
+    EXPECT_TRUE(store.GetBool(L"m_bViewFlag", true));
+    store.SetString(L"added", L"1");
+    store.Save();
+    EXPECT_EQ(ReadBytes(Ini()), original);
+    EXPECT_FALSE(Exists(IniTempPath(Ini())));
+    EXPECT_FALSE(key.Exists());
+    // The next run reads it whole and saves again.
+    CSettingsStore next = Loaded();
+    EXPECT_FALSE(next.IniReadFailed());
+    EXPECT_FALSE(next.GetBool(L"m_bViewFlag", true));
+    next.Save();
+    EXPECT_EQ(ReadBytes(Ini()), original);
+}
+
 // Every way a save can fail leaves the previous file exactly as it was and no temporary file.
 class IniSaveFailure : public IniBackend {
 protected:
