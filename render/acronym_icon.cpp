@@ -16,6 +16,7 @@
 
 #include "render/bezier_flattening.h"
 #include "render/font_engine_win32.h"
+#include "render/icon_mask.h"
 
 namespace {
 
@@ -95,11 +96,10 @@ struct AcronymPainter::Engine {
     FontEngineWin32 engine{dc.get()};
     CacheManager cache{engine, 32};
     bool fontMade = false;
-    // The colour section and the mask of the latest size: the system copies both into each icon
-    // it makes, so one pair serves every icon of a size.
+    // The colour section of the latest size: the system copies it into each icon it makes, so one
+    // serves every icon of a size (the mask follows each icon's own alpha).
     int side = 0;
     UniqueHbitmap color;
-    UniqueHbitmap mask;
     void* pixels = nullptr;
 
     Engine() {
@@ -112,7 +112,6 @@ struct AcronymPainter::Engine {
     bool Bitmaps(int size) {
         if (size == side) return true;
         side = 0;
-        mask.reset();
         BITMAPV5HEADER header{};
         header.bV5Size = sizeof header;
         header.bV5Width = size;
@@ -124,8 +123,6 @@ struct AcronymPainter::Engine {
         color.reset(CreateDIBSection(dc.get(), reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS, &pixels,
                                      nullptr, 0));
         if (!color || !pixels) return false;
-        mask.reset(CreateBitmap(size, size, 1, 1, nullptr));
-        if (!mask) return false;
         side = size;
         return true;
     }
@@ -144,7 +141,11 @@ UniqueHicon AcronymPainter::Draw(const std::wstring& acronym, int size, DWORD te
         DrawAcronym(e.fontMade ? &e.cache : nullptr, e.pixels, size, acronym, textColor, background);
         GdiFlush();
     }
-    ICONINFO info{TRUE, DWORD(size / 2), DWORD(size / 2), e.mask.get(), e.color.get()};
+    // Where nothing was drawn on a see-through background the mask must say so too: an icon
+    // whose alpha is 0 everywhere (an empty acronym) is drawn through its mask alone.
+    UniqueHbitmap mask = MaskFromAlpha(e.pixels, size);
+    if (!mask) return {};
+    ICONINFO info{TRUE, DWORD(size / 2), DWORD(size / 2), mask.get(), e.color.get()};
     return UniqueHicon(CreateIconIndirect(&info));
 }
 

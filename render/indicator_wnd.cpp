@@ -4,6 +4,7 @@
 
 #include "framework/scoped_select.h"
 #include "framework/screen_dc.h"
+#include "render/icon_mask.h"
 #include "tracking/indicator_side.h"
 
 CIndicatorWnd::CIndicatorWnd() {
@@ -43,6 +44,9 @@ bool CIndicatorWnd::PaintIcon(HICON icon, BYTE alpha) {
     // of the window see-through.
     std::memset(m_pBits, 0, size_t(width) * height * 4);
     DrawIconEx(m_hdcMem.get(), 0, 0, icon, 0, 0, 0, nullptr, DI_NORMAL);
+    // A flag file without an alpha channel leaves every alpha byte 0: invisible here.
+    GdiFlush();
+    AlphaFromMaskWhereMissing(icon, m_pBits, width, height);
 
     m_blend.SourceConstantAlpha = alpha;
     POINT destination{m_rcWindow.left, m_rcWindow.top};

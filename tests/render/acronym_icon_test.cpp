@@ -116,6 +116,36 @@ TEST_P(AcronymIcon, EmptyAcronymIsOnlyTheBackground) {
     for (const Pixel& px : clear.pixels) EXPECT_EQ(px, (Pixel{0, 0, 0, 0}));
 }
 
+TEST_P(AcronymIcon, DrawnOverAnythingTheTransparentBackgroundShowsWhatIsBelow) {
+    // Drawn as the tray draws it: an icon with no alpha anywhere goes through its mask, which
+    // must not paint a black square.
+    const Pixel green{30, 200, 10, 255};
+    for (const wchar_t* acronym : {L"", L"EN"}) {
+        SCOPED_TRACE(testing::Message() << "acronym \"" << acronym << "\"");
+        UniqueHicon icon = CreateAcronymIcon(acronym, Large(), 0x000000FF, 0x00FFFFFF);
+        ASSERT_TRUE(icon);
+        const Picture alpha = ReadIcon(icon.get());
+        const Picture drawn = DrawnOver(icon.get(), Size(), green);
+        ASSERT_EQ(drawn.width, Size());
+        int red = 0;
+        for (int y = 0; y < Size(); ++y)
+            for (int x = 0; x < Size(); ++x) {
+                const Pixel& px = drawn.At(x, y);
+                if (alpha.At(x, y).a == 0) {
+                    EXPECT_TRUE(px.r == green.r && px.g == green.g && px.b == green.b) << x << "," << y;
+                }
+                red += px.r > 128 && px.g < 128;
+            }
+        if (*acronym) {
+            EXPECT_GT(red, Size());
+        }
+    }
+    // An opaque background still covers what is below.
+    UniqueHicon opaque = CreateAcronymIcon(L"", Large(), 0, 0xFFFFFFFF);
+    for (const Pixel& px : DrawnOver(opaque.get(), Size(), green).pixels)
+        EXPECT_TRUE(px.r == 255 && px.g == 255 && px.b == 255);
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, AcronymIcon, ::testing::Values(false, true),
                          [](const auto& p) { return p.param ? std::string("Large") : std::string("Small"); });
 

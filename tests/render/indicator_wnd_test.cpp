@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "framework/unique_handle.h"
 #include "tests/render/screen_picture.h"
@@ -144,6 +146,53 @@ TEST_F(IndicatorWindow, PaintingNeitherMovesNorShowsAndANullIconChangesNothing) 
     EXPECT_TRUE(ScreenShows([&](int x, int y) { return below.At(x, y); }));
     ShowWindow(wnd.Hwnd(), SW_SHOWNOACTIVATE);
     EXPECT_TRUE(ScreenShows([&](int, int) { return kBlue; }));
+}
+
+// An .ico file of one 24-bit image, the kind older icon editors write: no alpha channel, only a
+// mask, here see-through in the right half.
+std::vector<BYTE> MaskOnlyIco(int size, Pixel colour) {
+    std::vector<BYTE> bytes;
+    auto put16 = [&](unsigned v) { bytes.push_back(BYTE(v)), bytes.push_back(BYTE(v >> 8)); };
+    auto put32 = [&](unsigned v) { put16(v & 0xFFFF), put16(v >> 16); };
+    const unsigned colourRow = (size * 3 + 3) / 4 * 4;
+    const unsigned maskRow = (size + 31) / 32 * 4;
+    put16(0), put16(1), put16(1);
+    bytes.push_back(BYTE(size)), bytes.push_back(BYTE(size)), bytes.push_back(0), bytes.push_back(0);
+    put16(1), put16(24), put32(40 + (colourRow + maskRow) * size), put32(6 + 16);
+    put32(40), put32(size), put32(size * 2), put16(1), put16(24);
+    for (int i = 0; i < 6; ++i) put32(0);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) bytes.insert(bytes.end(), {colour.b, colour.g, colour.r});
+        bytes.insert(bytes.end(), colourRow - size * 3, 0);
+    }
+    for (int y = 0; y < size; ++y) {
+        std::vector<BYTE> row(maskRow, 0);
+        for (int x = size / 2; x < size; ++x) row[x / 8] |= BYTE(0x80 >> (x % 8));
+        bytes.insert(bytes.end(), row.begin(), row.end());
+    }
+    return bytes;
+}
+
+TEST_F(IndicatorWindow, AFlagFileWithoutAlphaShowsThroughItsMask) {
+    wchar_t folder[MAX_PATH];
+    ASSERT_TRUE(GetTempPathW(MAX_PATH, folder));
+    const std::wstring file = std::wstring(folder) + L"orvane-mask-only-" +
+                              std::to_wstring(GetCurrentProcessId()) + L".ico";
+    const std::vector<BYTE> bytes = MaskOnlyIco(24, kBlue);
+    {
+        UniqueFile out(CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+        DWORD written = 0;
+        ASSERT_TRUE(out && WriteFile(out.get(), bytes.data(), DWORD(bytes.size()), &written, nullptr));
+    }
+    // Loaded the way the flag files are.
+    UniqueHicon icon(static_cast<HICON>(LoadImageW(nullptr, file.c_str(), IMAGE_ICON, 24, 24, LR_LOADFROMFILE)));
+    DeleteFileW(file.c_str());
+    ASSERT_TRUE(icon);
+    ShowAt(kWhere);
+    ASSERT_TRUE(wnd.PaintIcon(icon.get(), 255));
+    EXPECT_TRUE(ScreenShows([&](int x, int y) { return x < 12 ? kBlue : below.At(x, y); }));
+    ASSERT_TRUE(wnd.PaintIcon(icon.get(), 128));
+    EXPECT_TRUE(ScreenShows([&](int x, int y) { return x < 12 ? Over(below.At(x, y), kBlue, 128) : below.At(x, y); }, 4));
 }
 
 TEST_F(IndicatorWindow, AWindowThatIsGoneIsNotPainted) {

@@ -7,21 +7,6 @@
 
 namespace testing_support {
 
-namespace {
-
-BITMAPINFO TopDown32(int width, int height) {
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = width;
-    bi.bmiHeader.biHeight = -height;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
-    return bi;
-}
-
-}  // namespace
-
 Picture ReadDc(HDC source, const RECT& rc) {
     Picture picture;
     const int width = rc.right - rc.left, height = rc.bottom - rc.top;

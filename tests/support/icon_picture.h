@@ -18,6 +18,13 @@ struct Picture {
     const Pixel& At(int x, int y) const { return pixels[size_t(y) * width + x]; }
 };
 
+// The header of a 32-bit picture, top row first.
+BITMAPINFO TopDown32(int width, int height);
+
 Picture ReadIcon(HICON icon);
+
+// What DrawIconEx puts onto a `size` by `size` picture of one colour: how the tray and any other
+// program that draws the icon shows it.
+Picture DrawnOver(HICON icon, int size, Pixel background);
 
 }  // namespace testing_support

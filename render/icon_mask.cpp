@@ -1,0 +1,62 @@
+#include "render/icon_mask.h"
+
+#include <cstdint>
+
+#include "framework/screen_dc.h"
+
+UniqueHbitmap MaskFromAlpha(const void* bgraBottomUp, int size) {
+    // Rows of a monochrome bitmap are padded to 16 bits and run from the top.
+    const int stride = ((size + 15) / 16) * 2;
+    std::vector<BYTE> bits(size_t(stride) * size, 0);
+    const auto* pixels = static_cast<const BYTE*>(bgraBottomUp);
+    for (int y = 0; y < size; ++y) {
+        const BYTE* row = pixels + size_t(size - 1 - y) * size * 4;
+        for (int x = 0; x < size; ++x)
+            if (row[4 * x + 3] == 0) bits[size_t(y) * stride + x / 8] |= BYTE(0x80 >> (x % 8));
+    }
+    return UniqueHbitmap(CreateBitmap(size, size, 1, 1, bits.data()));
+}
+
+void AlphaFromMaskWhereMissing(HICON icon, void* bgraBottomUp, int width, int height) {
+    auto* pixels = static_cast<BYTE*>(bgraBottomUp);
+    const size_t count = size_t(width) * height;
+    for (size_t i = 0; i < count; ++i)
+        if (pixels[4 * i + 3] != 0) return;
+
+    ICONINFO info{};
+    if (!GetIconInfo(icon, &info)) return;
+    UniqueHbitmap mask(info.hbmMask);
+    UniqueHbitmap color(info.hbmColor);
+    BITMAP bm{};
+    if (!mask || !GetObjectW(mask.get(), sizeof bm, &bm)) return;
+    // A monochrome icon keeps its image below its mask in one bitmap twice as high.
+    const int maskWidth = bm.bmWidth;
+    const int maskHeight = color ? bm.bmHeight : bm.bmHeight / 2;
+
+    // The mask as 32-bit pixels, top row first: white where the icon is see-through.
+    BITMAPINFO bmi{};
+    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bmi.bmiHeader.biWidth = maskWidth;
+    bmi.bmiHeader.biHeight = -bm.bmHeight;
+    bmi.bmiHeader.biPlanes = 1;
+    bmi.bmiHeader.biBitCount = 32;
+    bmi.bmiHeader.biCompression = BI_RGB;
+    std::vector<uint32_t> maskPixels(size_t(maskWidth) * bm.bmHeight);
+    UniqueHdc dc = CreateScreenCompatibleDC();
+    if (!dc || GetDIBits(dc.get(), mask.get(), 0, bm.bmHeight, maskPixels.data(), &bmi, DIB_RGB_COLORS) == 0)
+        return;
+
+    for (int y = 0; y < height; ++y) {
+        BYTE* row = pixels + size_t(height - 1 - y) * width * 4;
+        for (int x = 0; x < width; ++x) {
+            BYTE* px = row + 4 * x;
+            const bool opaque =
+                x < maskWidth && y < maskHeight && (maskPixels[size_t(y) * maskWidth + x] & 0xFFFFFF) == 0;
+            if (opaque) {
+                px[3] = 255;
+            } else {
+                px[0] = px[1] = px[2] = px[3] = 0;
+            }
+        }
+    }
+}
