@@ -15,10 +15,10 @@ CIndicatorWnd::CIndicatorWnd() {
     m_hdcMem = CreateScreenCompatibleDC();
 }
 
-HWND CIndicatorWnd::CreateForDpi(HWND owner, UINT dpi, DWORD exStyle) {
+HWND CIndicatorWnd::CreateForDpi(HWND owner, UINT dpi, DWORD exStyle, DWORD style) {
     m_dpi = dpi;
     const int side = ScaledIndicatorSide(true, dpi);
-    return Create(owner, RECT{0, 0, side, side}, L"", kStyle, exStyle);
+    return Create(owner, RECT{0, 0, side, side}, L"", style, exStyle);
 }
 
 void CIndicatorWnd::SetDpi(UINT dpi) {

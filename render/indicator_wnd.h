@@ -18,7 +18,7 @@ public:
     CIndicatorWnd();
 
     // Creates the window at (0, 0) in the size for `dpi`.
-    HWND CreateForDpi(HWND owner, UINT dpi, DWORD exStyle);
+    HWND CreateForDpi(HWND owner, UINT dpi, DWORD exStyle, DWORD style = kStyle);
     // The DPI of the display the window is sized and its picture drawn for (96 until told).
     UINT Dpi() const { return m_dpi; }
     // Resizes the window, at its place, for `dpi`; the caller paints the picture of that size.

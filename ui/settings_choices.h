@@ -37,6 +37,16 @@ constexpr int TransparencyPercent(int position, int rangeMax) {
     return static_cast<int>(100.0 - position * 100.0 / rangeMax);
 }
 
+// How far the sample caret moves down (negative: up) so that it and the preview beside it, which
+// together reach from `top` to `bottom`, stay clear of the controls above `bandTop` and below
+// `bandBottom`: 0 when they fit where they are. A band too narrow for both keeps the preview off
+// the controls below.
+constexpr int SampleCaretShift(int top, int bottom, int bandTop, int bandBottom) {
+    if (bottom > bandBottom) return bandBottom - bottom;
+    if (top < bandTop) return bottom + (bandTop - top) > bandBottom ? bandBottom - bottom : bandTop - top;
+    return 0;
+}
+
 // How much larger the sample caret's font is than the dialog's on a 96-DPI display.
 inline constexpr int kCaretFontGrowth = 6;
 

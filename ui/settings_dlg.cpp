@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <iterator>
 
 #include "app/main_dlg.h"
@@ -145,6 +146,7 @@ LRESULT CSettingsDlg::OnInitDialog() {
 
     SetUpLinks();
     SetUpFonts();
+    FindPreviewBand();
     CreatePreview();
     UpdatePreview();
     SetTimer(m_hWnd, kBlinkTimerId, GetCaretBlinkTime(), nullptr);
@@ -212,12 +214,34 @@ void CSettingsDlg::SetUpFonts(HFONT font) {
     }
 }
 
+void CSettingsDlg::FindPreviewBand() {
+    GetWindowRect(m_hwndCaretSample, &m_rcCaretSampleHome);
+    MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&m_rcCaretSampleHome), 2);
+    RECT group{}, below{};
+    HWND hwndGroup = GetDlgItem(m_hWnd, IDC_GROUP_INDICATOR);
+    GetWindowRect(hwndGroup, &group);
+    GetWindowRect(m_hwndTransparentBg, &below);
+    MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&group), 2);
+    MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&below), 2);
+    // The group's title is drawn across its top edge in the group's font.
+    int titleHeight = 0;
+    if (HDC dc = GetDC(hwndGroup)) {
+        const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(hwndGroup, WM_GETFONT, 0, 0)));
+        TEXTMETRICW tm{};
+        if (GetTextMetricsW(dc, &tm)) titleHeight = tm.tmHeight;
+        SelectObject(dc, old);
+        ReleaseDC(hwndGroup, dc);
+    }
+    m_nBandTop = group.top + titleHeight;
+    m_nBandBottom = below.top;
+}
+
 void CSettingsDlg::CreatePreview() {
     m_pPreview = std::make_unique<CIndicatorWnd>();
     // Owned by the dialog: it goes with it and stays above it. Sized like the real indicator on
-    // the dialog's display.
-    if (HWND hwnd = m_pPreview->CreateForDpi(m_hWnd, WindowDpi(m_hWnd), kPreviewExStyle))
-        ShowWindow(hwnd, SW_SHOWNA);
+    // the dialog's display; hidden until PlacePreview puts it beside the sample caret and shows
+    // it, so that it is never seen where it was created.
+    m_pPreview->CreateForDpi(m_hWnd, WindowDpi(m_hWnd), kPreviewExStyle, CIndicatorWnd::kStyle & ~WS_VISIBLE);
 }
 
 bool CSettingsDlg::IsChecked(HWND hwndButton) const {
@@ -311,7 +335,20 @@ LRESULT CSettingsDlg::PlacePreview() {
         }
     }
     const int32_t side = ScaledIndicatorSide(IsChecked(m_hwndSizeLarge), m_pPreview->Dpi());
-    const ScreenPoint at = IndicatorPosition(ScreenRect{rc.left, rc.top, rc.right, rc.bottom}, position, side);
+    // Computed from the caret's own place in the template, wherever it was moved before.
+    RECT home = m_rcCaretSampleHome;
+    MapWindowPoints(m_hWnd, nullptr, reinterpret_cast<POINT*>(&home), 2);
+    ScreenPoint at = IndicatorPosition(ScreenRect{home.left, home.top, home.right, home.bottom}, position, side);
+    // A large preview above or below the caret would reach over the group's title or the
+    // "Transparent BG" box: the caret moves up or down inside its group instead.
+    POINT band[2] = {{0, m_nBandTop}, {0, m_nBandBottom}};
+    MapWindowPoints(m_hWnd, nullptr, band, 2);
+    const int shift = SampleCaretShift(std::min<int>(home.top, at.y), std::max<int>(home.bottom, at.y + side),
+                                       band[0].y, band[1].y);
+    if (rc.top != home.top + shift)
+        SetWindowPos(m_hwndCaretSample, nullptr, m_rcCaretSampleHome.left, m_rcCaretSampleHome.top + shift, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    at.y += shift;
     SetWindowPos(m_pPreview->Hwnd(), HWND_TOP, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
     return 0;
 }
@@ -320,6 +357,9 @@ LRESULT CSettingsDlg::OnLanguageSelChange() {
     const auto n = SendMessageW(m_hwndLanguage, CB_GETCURSEL, 0, 0);
     if (n < 0 || static_cast<size_t>(n) >= m_pUILanguages->size()) return 0;
     const WORD id = std::next(m_pUILanguages->begin(), n)->first;
+    // The language already shown (chosen again, or passed over with the arrow keys) restarts
+    // nothing and keeps the choices not yet applied.
+    if (id == m_wLanguageID) return 0;
     PostMessageW(m_pMainDlg->Hwnd(), UM_SET_UI_LANGUAGE, id, 0);
     EndDialog(m_hWnd, RESTART_EXIT_CODE);
     return 0;

@@ -51,6 +51,7 @@ private:
     // The bold and caret fonts made from `font`, the dialog's font at its DPI.
     void SetUpFonts(HFONT font);
     void CreatePreview();
+    void FindPreviewBand();
     bool IsChecked(HWND hwndButton) const;
     int TransparencyPos() const;
     // m_crBackground's colour with the alpha the "Transparent BG" box stands for.
@@ -78,6 +79,12 @@ private:
     HWND m_hwndAutorun = nullptr;
     HWND m_hwndCaretSample = nullptr;
     HWND m_hwndPosCaret = nullptr;
+
+    // The sample caret's place in the template and the free band of its group (client
+    // coordinates): below the group's title, above the "Transparent BG" box.
+    RECT m_rcCaretSampleHome{};
+    int m_nBandTop = 0;
+    int m_nBandBottom = 0;
 
     UniqueHfont m_fontBold;   // the labels and group titles
     UniqueHfont m_fontCaret;  // the large sample caret among the position radios

@@ -9,8 +9,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/main_dlg.h"
+#include "app/messages.h"
 #include "res/resource.h"
 #include "tests/app/main_dlg_probe.h"
 #include "tests/win/win_test_support.h"
@@ -58,6 +61,38 @@ std::wstring Text(HWND hwnd) {
     wchar_t text[256]{};
     GetWindowTextW(hwnd, text, 256);
     return text;
+}
+
+// What the preview must leave in view: every control but the group boxes and the sample carets,
+// and the titles of the group boxes, each as a screen rectangle.
+std::vector<std::pair<std::wstring, RECT>> Obstacles(HWND dialog) {
+    std::vector<std::pair<std::wstring, RECT>> found;
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        const int id = GetDlgCtrlID(child);
+        if (!IsWindowVisible(child) && id != IDC_POS_CARET) continue;
+        if (id == IDC_CARET_SAMPLE || id == IDC_POS_CARET) continue;
+        RECT rc{};
+        GetWindowRect(child, &rc);
+        wchar_t cls[32]{};
+        GetClassNameW(child, cls, 32);
+        const auto style = GetWindowLongPtrW(child, GWL_STYLE);
+        const bool groupBox = _wcsicmp(cls, L"Button") == 0 && (style & BS_TYPEMASK) == BS_GROUPBOX;
+        std::wstring text = Text(child);
+        if (groupBox) {
+            if (text.empty()) continue;
+            // Its title: the text in the box's font, a little in from its left edge.
+            HDC dc = GetDC(child);
+            const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0)));
+            SIZE extent{};
+            GetTextExtentPoint32W(dc, text.c_str(), int(text.size()), &extent);
+            SelectObject(dc, old);
+            ReleaseDC(child, dc);
+            rc = {rc.left, rc.top, rc.left + 10 + extent.cx, rc.top + extent.cy};
+            text = L"the title " + text;
+        }
+        found.emplace_back(text.empty() ? std::to_wstring(id) : text, rc);
+    }
+    return found;
 }
 
 class SettingsDlgTest : public ::testing::Test {
@@ -152,7 +187,7 @@ TEST_F(SettingsDlgTest, PreviewGoesWhereTheCheckedPositionPutsItNextToTheSampleC
         ASSERT_NE(preview, nullptr);
         RECT caret{};
         GetWindowRect(GetDlgItem(dialog, IDC_CARET_SAMPLE), &caret);
-        const LONG L = caret.left, T = caret.top, R = caret.right, B = caret.bottom;
+        LONG L = caret.left, T = caret.top, R = caret.right, B = caret.bottom;
         struct Case {
             int radio;
             bool large;
@@ -176,7 +211,16 @@ TEST_F(SettingsDlgTest, PreviewGoesWhereTheCheckedPositionPutsItNextToTheSampleC
                 SendDlgItemMessageW(dialog, radio, BM_CLICK, 0, 0);
                 RECT rc{};
                 GetWindowRect(preview, &rc);
+                GetWindowRect(GetDlgItem(dialog, IDC_CARET_SAMPLE), &caret);
+                L = caret.left, T = caret.top, R = caret.right, B = caret.bottom;
                 const POINT expected = at(large ? 24 : 16, radio);
+                // The picture (the icon's size from the corner) covers no other control.
+                const RECT picture{rc.left, rc.top, rc.left + (large ? 24 : 16), rc.top + (large ? 24 : 16)};
+                for (const auto& [name, area] : Obstacles(dialog)) {
+                    RECT overlap{};
+                    EXPECT_FALSE(IntersectRect(&overlap, &picture, &area))
+                        << name << " covered at " << radio << (large ? " large" : " small");
+                }
                 EXPECT_EQ(rc.left, expected.x) << radio << (large ? " large" : " small");
                 EXPECT_EQ(rc.top, expected.y) << radio << (large ? " large" : " small");
                 EXPECT_EQ(rc.right - rc.left, 24);
@@ -195,6 +239,66 @@ TEST_F(SettingsDlgTest, PreviewGoesWhereTheCheckedPositionPutsItNextToTheSampleC
     // Cancel leaves every value alone.
     EXPECT_EQ(main->m_bViewLarge, 0);
     EXPECT_EQ(main->m_eIconPosition, 1);
+}
+
+// Every place the preview was shown at, as its window was moved or shown.
+std::vector<POINT> g_previewShownAt;
+
+LRESULT CALLBACK RecordPreviewPlaces(int code, WPARAM wParam, LPARAM lParam) {
+    const auto* call = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+    if (code == HC_ACTION && call->message == WM_WINDOWPOSCHANGED && GetWindow(call->hwnd, GW_OWNER)) {
+        wchar_t cls[64]{};
+        GetClassNameW(call->hwnd, cls, 64);
+        const auto* pos = reinterpret_cast<const WINDOWPOS*>(call->lParam);
+        if (std::wstring(cls) == L"OrvaneIndicator" && IsWindowVisible(call->hwnd))
+            g_previewShownAt.push_back({pos->x, pos->y});
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+TEST_F(SettingsDlgTest, ThePreviewIsFirstSeenBesideTheSampleCaret) {
+    main->m_bViewFlag = 0;
+    main->m_eIconPosition = 2;
+    g_previewShownAt.clear();
+    HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROCRET, RecordPreviewPlaces, nullptr, GetCurrentThreadId());
+    ASSERT_TRUE(hook);
+    POINT expected{};
+    OpenSettings([&](HWND dialog) {
+        // Placed once the dialog runs.
+        HWND preview = FindPreview(dialog);
+        ASSERT_NE(preview, nullptr);
+        MSG msg;
+        while (PeekMessageW(&msg, dialog, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+        RECT caret{};
+        GetWindowRect(GetDlgItem(dialog, IDC_CARET_SAMPLE), &caret);
+        expected = {caret.right, caret.bottom};
+        SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    UnhookWindowsHookEx(hook);
+    ASSERT_FALSE(g_previewShownAt.empty());
+    for (const POINT& at : g_previewShownAt) {
+        EXPECT_EQ(at.x, expected.x);
+        EXPECT_EQ(at.y, expected.y);
+    }
+}
+
+TEST_F(SettingsDlgTest, TheLanguageAlreadyShownRestartsNothingAndKeepsTheChoices) {
+    main->m_bViewLarge = 0;
+    OpenSettings([&](HWND dialog) {
+        HWND combo = GetDlgItem(dialog, IDC_LANGUAGE);
+        const auto current = SendMessageW(combo, CB_GETCURSEL, 0, 0);
+        ASSERT_GE(current, 0);
+        SendDlgItemMessageW(dialog, IDC_SIZE_LARGE, BM_CLICK, 0, 0);
+        // Chosen again from the list, as the list reports it.
+        SendMessageW(combo, CB_SETCURSEL, current, 0);
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDC_LANGUAGE, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+        MSG msg;
+        EXPECT_FALSE(PeekMessageW(&msg, g_main->Hwnd(), UM_SET_UI_LANGUAGE, UM_SET_UI_LANGUAGE, PM_NOREMOVE));
+        EXPECT_TRUE(IsWindowVisible(dialog));
+        SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_EQ(main->m_bViewLarge, 1);
+    EXPECT_TRUE(IsWindow(main->Hwnd()));
 }
 
 }  // namespace
