@@ -260,7 +260,6 @@ TEST_F(SettingsDialogTest, EachPositionRadioPutsThePreviewInItsPlaceAroundTheSam
                    WS_EX_TOPMOST | WS_EX_APPWINDOW),
               WS_EX_NOACTIVATE | WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_TOOLWINDOW);
     EXPECT_TRUE(GetWindowLongPtrW(preview, GWL_STYLE) & WS_POPUP);
-    const RECT caret = ScreenRect(GetDlgItem(dialog, IDC_CARET_SAMPLE));
     // The preview's top-left corner for an indicator of size s; centring truncates toward zero.
     struct Place {
         int radio;
@@ -287,7 +286,9 @@ TEST_F(SettingsDialogTest, EachPositionRadioPutsThePreviewInItsPlaceAroundTheSam
             ASSERT_TRUE(ClickTo(dialog, p.radio, true));
             for (int other : kPositionRadios)
                 EXPECT_EQ(IsChecked(dialog, other), other == p.radio) << other;
-            const POINT expected = p.at(caret, size);
+            // The sample caret moves up or down inside its group where the preview would cover
+            // another control; the preview keeps its place beside it.
+            const POINT expected = p.at(ScreenRect(GetDlgItem(dialog, IDC_CARET_SAMPLE)), size);
             EXPECT_TRUE(ShownAt(preview, expected))
                 << "preview at " << Describe(TopLeft(preview)) << ", expected "
                 << Describe(expected);

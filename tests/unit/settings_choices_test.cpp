@@ -59,4 +59,20 @@ TEST(LargeCaretFontHeight, GrowsByTheScaledAmountOnScaledDisplays) {
     EXPECT_EQ(LargeCaretFontHeight(-11, kCaretFontGrowth), LargeCaretFontHeight(-11));
 }
 
+TEST(SampleCaretShift, KeepsCaretAndPreviewInsideTheBandBottomFirst) {
+    struct Case {
+        int top, bottom, shift;
+    };
+    // The band reaches from 100 to 150.
+    const Case cases[] = {
+        {100, 150, 0},   // fits exactly
+        {110, 140, 0},
+        {120, 158, -8},  // below: up
+        {90, 130, 10},   // above: down
+        {90, 148, 2},    // above, and the way down is short
+        {90, 160, -10},  // taller than the band: clear of what is below
+    };
+    for (const Case& c : cases) EXPECT_EQ(SampleCaretShift(c.top, c.bottom, 100, 150), c.shift) << c.top << "-" << c.bottom;
+}
+
 }  // namespace
