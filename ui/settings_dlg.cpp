@@ -8,6 +8,8 @@
 #include "app/main_dlg.h"
 #include "app/messages.h"
 #include "framework/dpi.h"
+#include "framework/scoped_select.h"
+#include "framework/window_dc.h"
 #include "res/resource.h"
 #include "tracking/indicator_position.h"
 #include "tracking/indicator_side.h"
@@ -225,12 +227,10 @@ void CSettingsDlg::FindPreviewBand() {
     MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&below), 2);
     // The group's title is drawn across its top edge in the group's font.
     int titleHeight = 0;
-    if (HDC dc = GetDC(hwndGroup)) {
-        const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(hwndGroup, WM_GETFONT, 0, 0)));
+    if (ScopedWindowDC dc(hwndGroup); dc.get()) {
+        ScopedSelect font(dc.get(), reinterpret_cast<HFONT>(SendMessageW(hwndGroup, WM_GETFONT, 0, 0)));
         TEXTMETRICW tm{};
-        if (GetTextMetricsW(dc, &tm)) titleHeight = tm.tmHeight;
-        SelectObject(dc, old);
-        ReleaseDC(hwndGroup, dc);
+        if (GetTextMetricsW(dc.get(), &tm)) titleHeight = tm.tmHeight;
     }
     m_nBandTop = group.top + titleHeight;
     m_nBandBottom = below.top;

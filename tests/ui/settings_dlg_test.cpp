@@ -14,6 +14,8 @@
 
 #include "app/main_dlg.h"
 #include "app/messages.h"
+#include "framework/scoped_select.h"
+#include "framework/window_dc.h"
 #include "res/resource.h"
 #include "tests/app/main_dlg_probe.h"
 #include "tests/win/win_test_support.h"
@@ -81,12 +83,10 @@ std::vector<std::pair<std::wstring, RECT>> Obstacles(HWND dialog) {
         if (groupBox) {
             if (text.empty()) continue;
             // Its title: the text in the box's font, a little in from its left edge.
-            HDC dc = GetDC(child);
-            const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0)));
+            ScopedWindowDC dc(child);
+            ScopedSelect font(dc.get(), reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0)));
             SIZE extent{};
-            GetTextExtentPoint32W(dc, text.c_str(), int(text.size()), &extent);
-            SelectObject(dc, old);
-            ReleaseDC(child, dc);
+            GetTextExtentPoint32W(dc.get(), text.c_str(), int(text.size()), &extent);
             rc = {rc.left, rc.top, rc.left + 10 + extent.cx, rc.top + extent.cy};
             text = L"the title " + text;
         }
