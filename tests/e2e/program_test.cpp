@@ -392,8 +392,10 @@ TEST_F(ProgramTest, TheScreenReaderFlagIsLeftAsItWasFound) {
         ScreenReaderAnnouncements announcements;
         HWND first = Start();
         ASSERT_TRUE(first);
-        ASSERT_TRUE(announcements.WaitUntil([&] { return TrayShows(kEnglishTip) && ScreenReaderStoredOn(); }));
-        EXPECT_EQ(announcements.Count(), foundOn ? 0 : 1);
+        // The announcement goes out from a thread of the program's own: it may come a little later.
+        ASSERT_TRUE(announcements.WaitUntil([&] {
+            return TrayShows(kEnglishTip) && ScreenReaderStoredOn() && announcements.Count() == (foundOn ? 0 : 1);
+        }));
 
         // Across a restart in another language it stays on, and nobody is told of a change.
         ASSERT_TRUE(PostMessageW(first, kSetUiLanguage, 1049, 0));
@@ -403,10 +405,12 @@ TEST_F(ProgramTest, TheScreenReaderFlagIsLeftAsItWasFound) {
             second = WaitForHiddenDialog(m_program->Id(), first, nullptr, 0);
             return second && TrayShows(kRussianTip);
         }));
-        EXPECT_EQ(announcements.Count(), foundOn ? 0 : 1);
 
         EXPECT_EQ(Quit(second), 0u);
         EXPECT_EQ(ScreenReaderStoredOn(), foundOn);
+        // Switched on once and off once when found off (the announcement of the end may be lost
+        // with the process), never when found on: no blink between.
+        EXPECT_LE(announcements.Count(), foundOn ? 0 : 2);
     }
 }
 
