@@ -4,8 +4,9 @@
 // while the program runs, even when another program switches it off.
 #include <windows.h>
 
-// Sets the flag in the user profile at once and tells every window without waiting on any.
-void SwitchScreenReader(BOOL on);
+// Sets the flag in the user profile at once and tells every window from another thread, waited
+// for a little (never for a hung window) when `waitForAnnouncement`: at the end of the program.
+void SwitchScreenReader(BOOL on, bool waitForAnnouncement = false);
 bool IsScreenReaderOn();
 
 // The flag as the program found it. A user of a real screen reader has it on before the program

@@ -408,9 +408,10 @@ TEST_F(ProgramTest, TheScreenReaderFlagIsLeftAsItWasFound) {
 
         EXPECT_EQ(Quit(second), 0u);
         EXPECT_EQ(ScreenReaderStoredOn(), foundOn);
-        // Switched on once and off once when found off (the announcement of the end may be lost
-        // with the process), never when found on: no blink between.
-        EXPECT_LE(announcements.Count(), foundOn ? 0 : 2);
+        // Switched on once and off once when found off, the end told before the process went;
+        // never when found on: no blink between.
+        EXPECT_TRUE(announcements.WaitUntil([&] { return announcements.Count() >= (foundOn ? 0 : 2); }));
+        EXPECT_EQ(announcements.Count(), foundOn ? 0 : 2);
     }
 }
 
