@@ -47,7 +47,7 @@ void CenterInWorkArea(HWND hwnd) {
 CMainDlg::CMainDlg() {
     LoadSettingsValues(m_settings, *this, [this] { RegisterAutorun(TRUE); });
     m_mapUILanguages = BuildUILanguages(GetModuleHandleW(nullptr));
-    if (!m_mapUILanguages.contains(m_wLanguageID)) m_wLanguageID = kFallbackLanguage;
+    m_wLanguageID = ResolveUILanguage(m_mapUILanguages, m_wLanguageID);
     BuildLayoutList();
     // Until the first poll, the language with the lowest id stands for the current layout.
     m_hklCurrent = m_mapAbbrevNames.empty()

@@ -15,6 +15,27 @@ BOOL CALLBACK AddLanguage(HMODULE, LPCWSTR, LPCWSTR, WORD langId, LONG_PTR param
     return TRUE;
 }
 
+struct SameLanguageSearch {
+    WORD primary;
+    WORD found;
+};
+
+BOOL CALLBACK FindSameLanguage(HMODULE, LPCWSTR, LPCWSTR, WORD langId, LONG_PTR param) {
+    auto& search = *reinterpret_cast<SameLanguageSearch*>(param);
+    if (PRIMARYLANGID(langId) != search.primary) return TRUE;
+    search.found = langId;
+    return FALSE;
+}
+
+// A resource's language with the same primary language as `langId` (resources come in one
+// regional form per language), or 0 when it has none.
+WORD SameLanguageOf(HMODULE hModule, LPCWSTR type, WORD id, WORD langId) {
+    SameLanguageSearch search{PRIMARYLANGID(langId), 0};
+    EnumResourceLanguagesW(hModule, type, MAKEINTRESOURCEW(id), FindSameLanguage,
+                           reinterpret_cast<LONG_PTR>(&search));
+    return search.found;
+}
+
 }  // namespace
 
 std::map<WORD, std::wstring> BuildUILanguages(HMODULE hModule) {
@@ -27,8 +48,19 @@ std::map<WORD, std::wstring> BuildUILanguages(HMODULE hModule) {
     return languages;
 }
 
+WORD ResolveUILanguage(const std::map<WORD, std::wstring>& languages, WORD wanted) {
+    if (languages.contains(wanted)) return wanted;
+    for (const auto& [langId, name] : languages)
+        if (PRIMARYLANGID(langId) == PRIMARYLANGID(wanted)) return langId;
+    return kFallbackLanguage;
+}
+
 ResourceData FindLangResource(HMODULE hModule, WORD langId, LPCWSTR type, WORD id) {
     HRSRC found = FindResourceExW(hModule, type, MAKEINTRESOURCEW(id), langId);
+    if (!found) {
+        if (const WORD sameLanguage = SameLanguageOf(hModule, type, id, langId))
+            found = FindResourceExW(hModule, type, MAKEINTRESOURCEW(id), sameLanguage);
+    }
     if (!found) found = FindResourceExW(hModule, type, MAKEINTRESOURCEW(id), kFallbackLanguage);
     if (!found) return {};
     HGLOBAL loaded = LoadResource(hModule, found);

@@ -97,7 +97,8 @@ TEST_F(MainDlgTest, QuitCommandsAndClosingEndTheLoopWithZeroAndReleaseEverything
 
 TEST_F(MainDlgTest, OnlyAnInterfaceLanguageRestartsAndIsKept) {
     ASSERT_NE(Start(), nullptr);
-    // 2073 (Russian, Moldova) has no resources: ignored, the loop goes on to 1049.
+    // 2073 (Russian, Moldova) is not an interface language of its own: ignored, the loop goes on
+    // to 1049.
     EXPECT_EQ(PostAndRun({Msg(UM_SET_UI_LANGUAGE, 2073), Msg(UM_SET_UI_LANGUAGE, 1049)}),
               RESTART_EXIT_CODE);
     EXPECT_EQ(dlg->m_wLanguageID, 1049);
@@ -137,18 +138,25 @@ TEST_F(MainDlgTest, FirstStartRegistersAutorunOnceAndEveryEndSavesTheNineValues)
     EXPECT_FALSE(IsAutorunRegistered());
 }
 
-TEST_F(MainDlgTest, StoredLanguageWithoutResourcesBecomesEnglish) {
+TEST_F(MainDlgTest, StoredLanguageWithoutResourcesBecomesItsLanguagesOtherRegionElseEnglish) {
     struct Case {
         const wchar_t* stored;
         WORD used;
     };
-    const Case cases[] = {{L"1049", 1049}, {L"9", 9}, {L"2073", 9}, {L"1033", 9}};
+    const Case cases[] = {
+        {L"1049", 1049}, {L"9", 9}, {L"1031", 1031},
+        {L"1033", 9},     // English (United States)
+        {L"2073", 1049},  // Russian (Moldova)
+        {L"3079", 1031},  // German (Austria)
+        {L"2070", 1046},  // Portuguese (Portugal): the Brazilian resources
+        {L"1041", 9},     // Japanese: no Japanese at all
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(c.stored)));
         store.product.SetString(L"m_wLanguageID", c.stored);
         ProbeMainDlg probe;
         EXPECT_EQ(probe.m_wLanguageID, c.used);
-        EXPECT_EQ(probe.m_mapUILanguages.size(), 2u);
+        EXPECT_EQ(probe.m_mapUILanguages.size(), 10u);
     }
 }
 

@@ -5,17 +5,24 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "res/resource.h"
 
 namespace {
 
-constexpr WORD kRussian = 1049;
+constexpr WORD kRussian = 1049, kGerman = 1031, kPortugueseBrazil = 1046;
 const HMODULE kSelf = GetModuleHandleW(nullptr);
 
-TEST(UILanguagesTest, AreEnglishAndRussianByTheirOwnNamesFirstLetterRaised) {
-    const std::map<WORD, std::wstring> languages = BuildUILanguages(kSelf);
-    EXPECT_EQ(languages, (std::map<WORD, std::wstring>{{9, L"English"}, {kRussian, L"Русский"}}));
+// Every interface language with the name the list shows for it, in list order.
+const std::map<WORD, std::wstring> kLanguages{
+    {9, L"English"},        {kGerman, L"Deutsch"},          {1032, L"Ελληνικά"},
+    {1036, L"Français"},    {1045, L"Polski"},              {kPortugueseBrazil, L"Português"},
+    {kRussian, L"Русский"}, {1055, L"Türkçe"},              {1058, L"Українська"},
+    {3082, L"Español"}};
+
+TEST(UILanguagesTest, AreEveryLanguageOfTheSettingsDialogByItsOwnNameFirstLetterRaised) {
+    EXPECT_EQ(BuildUILanguages(kSelf), kLanguages);
 }
 
 TEST(UILanguagesTest, TrayTipHasItsLengthInEachLanguage) {
@@ -27,8 +34,8 @@ TEST(UILanguagesTest, TrayTipHasItsLengthInEachLanguage) {
     const Case cases[] = {
         {9, 34, L"Orvane - keyboard layout indicator"},
         {kRussian, 41, L"Orvane - индикатор клавиатурной раскладки"},
-        {1033, 34, L"Orvane - keyboard layout indicator"},  // no English (US) resources: English
-        {2073, 34, L"Orvane - keyboard layout indicator"},  // only the exact Russian id counts
+        {1033, 34, L"Orvane - keyboard layout indicator"},  // English (US): the English resources
+        {2073, 41, L"Orvane - индикатор клавиатурной раскладки"},  // Russian (Moldova)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lang);
@@ -38,10 +45,14 @@ TEST(UILanguagesTest, TrayTipHasItsLengthInEachLanguage) {
     }
 }
 
-TEST(UILanguagesTest, LinkStringsExistInBothLanguagesAndOthersAreEmpty) {
-    for (WORD lang : {WORD{9}, kRussian}) {
+TEST(UILanguagesTest, EveryLanguageHasItsStringsAndOthersAreEmpty) {
+    const std::wstring englishTip = LoadLangString(kSelf, 9, IDS_TRAY_TIP);
+    for (const auto& [lang, name] : kLanguages) {
         SCOPED_TRACE(lang);
-        EXPECT_FALSE(LoadLangString(kSelf, lang, IDS_WEB_PAGE).empty());
+        const std::wstring tip = LoadLangString(kSelf, lang, IDS_TRAY_TIP);
+        EXPECT_EQ(tip.rfind(L"Orvane - ", 0), 0u);
+        EXPECT_TRUE(lang == 9 || tip != englishTip) << "untranslated";
+        EXPECT_EQ(LoadLangString(kSelf, lang, IDS_WEB_PAGE).rfind(L"https://", 0), 0u);
         EXPECT_EQ(LoadLangString(kSelf, lang, IDS_MAILTO).rfind(L"mailto:", 0), 0u);
         EXPECT_EQ(LoadLangString(kSelf, lang, 207), L"");  // in the block, but unused
         EXPECT_EQ(LoadLangString(kSelf, lang, 100), L"");  // no such block
@@ -62,34 +73,205 @@ TEST(UILanguagesTest, ResourcesComeInTheInterfaceLanguageElseInEnglish) {
     const void* mainEn = LoadLangResource(kSelf, 9, RT_DIALOG, IDD_MAINDLG);
     ASSERT_NE(mainEn, nullptr);
     EXPECT_EQ(LoadLangResource(kSelf, kRussian, RT_DIALOG, IDD_MAINDLG), mainEn);
-    EXPECT_EQ(LoadLangResource(kSelf, 2073, RT_DIALOG, IDD_SETTINGS), settingsEn);
+    EXPECT_EQ(LoadLangResource(kSelf, kGerman, RT_DIALOG, IDD_MAINDLG), mainEn);
+    EXPECT_EQ(LoadLangResource(kSelf, 1041, RT_DIALOG, IDD_SETTINGS), settingsEn);  // Japanese
 
     EXPECT_EQ(LoadLangResource(kSelf, 9, RT_DIALOG, 999), nullptr);
 }
 
-TEST(UILanguagesTest, TrayMenuHasQuitThenSettingsInEachLanguage) {
+TEST(UILanguagesTest, ARegionWithoutResourcesGetsItsLanguageFromAnotherRegionBeforeEnglish) {
     struct Case {
-        WORD lang;
-        const wchar_t* quit;
-        const wchar_t* settings;
+        WORD wanted, served;
     };
-    const Case cases[] = {{9, L"Quit", L"Settings"}, {kRussian, L"Выход", L"Параметры"}};
+    const Case cases[] = {
+        {3079, kGerman},             // German (Austria)
+        {2055, kGerman},             // German (Switzerland)
+        {2070, kPortugueseBrazil},   // Portuguese (Portugal)
+        {2058, 3082},                // Spanish (Mexico)
+        {2073, kRussian},            // Russian (Moldova)
+        {3084, 1036},                // French (Canada)
+        {1033, 9},                   // English (United States)
+        {2057, 9},                   // English (United Kingdom)
+        {1041, 9},                   // Japanese: nothing of its own
+        {kGerman, kGerman},
+    };
+    const std::map<WORD, std::wstring> languages = BuildUILanguages(kSelf);
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.lang);
-        HMENU menu = LoadMenuIndirectW(
-            static_cast<const MENUTEMPLATEW*>(LoadLangResource(kSelf, c.lang, RT_MENU, IDR_TRAYMENU)));
-        ASSERT_NE(menu, nullptr);
-        HMENU popup = GetSubMenu(menu, 0);
-        ASSERT_NE(popup, nullptr);
-        ASSERT_EQ(GetMenuItemCount(popup), 2);
-        EXPECT_EQ(GetMenuItemID(popup, 0), static_cast<UINT>(ID_APP_EXIT));
-        EXPECT_EQ(GetMenuItemID(popup, 1), static_cast<UINT>(ID_SETTINGS));
-        wchar_t text[64] = {};
-        GetMenuStringW(popup, 0, text, 64, MF_BYPOSITION);
-        EXPECT_STREQ(text, c.quit);
-        GetMenuStringW(popup, 1, text, 64, MF_BYPOSITION);
-        EXPECT_STREQ(text, c.settings);
-        DestroyMenu(menu);
+        SCOPED_TRACE(c.wanted);
+        EXPECT_EQ(ResolveUILanguage(languages, c.wanted), c.served);
+        for (const auto& [type, id] : {std::pair{RT_DIALOG, WORD{IDD_SETTINGS}}, std::pair{RT_MENU, WORD{IDR_TRAYMENU}}})
+            EXPECT_EQ(LoadLangResource(kSelf, c.wanted, type, id), LoadLangResource(kSelf, c.served, type, id));
+        EXPECT_EQ(LoadLangString(kSelf, c.wanted, IDS_TRAY_TIP), LoadLangString(kSelf, c.served, IDS_TRAY_TIP));
+    }
+}
+
+// The two items of the tray menu in `lang`, by command; empty when the menu is not as it should be.
+std::vector<std::wstring> TrayMenuItems(WORD lang) {
+    HMENU menu = LoadMenuIndirectW(
+        static_cast<const MENUTEMPLATEW*>(LoadLangResource(kSelf, lang, RT_MENU, IDR_TRAYMENU)));
+    if (!menu) return {};
+    std::vector<std::wstring> items;
+    HMENU popup = GetSubMenu(menu, 0);
+    if (popup && GetMenuItemCount(popup) == 2 && GetMenuItemID(popup, 0) == ID_APP_EXIT &&
+        GetMenuItemID(popup, 1) == ID_SETTINGS) {
+        for (int i = 0; i < 2; ++i) {
+            wchar_t text[64] = {};
+            GetMenuStringW(popup, i, text, 64, MF_BYPOSITION);
+            items.emplace_back(text);
+        }
+    }
+    DestroyMenu(menu);
+    return items;
+}
+
+TEST(UILanguagesTest, TrayMenuHasQuitThenSettingsInEachLanguage) {
+    const std::vector<std::wstring> english{L"Quit", L"Settings"};
+    EXPECT_EQ(TrayMenuItems(9), english);
+    EXPECT_EQ(TrayMenuItems(kRussian), (std::vector<std::wstring>{L"Выход", L"Параметры"}));
+    // Every language: the same two commands in the same order, each with a text of its own.
+    for (const auto& [lang, name] : kLanguages) {
+        SCOPED_TRACE(lang);
+        const std::vector<std::wstring> items = TrayMenuItems(lang);
+        ASSERT_EQ(items.size(), 2u);
+        for (size_t i = 0; i < 2; ++i) {
+            EXPECT_FALSE(items[i].empty()) << i;
+            EXPECT_TRUE(lang == 9 || items[i] != english[i]) << "untranslated item " << i;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The settings dialog template of every language against the English one
+
+// One control of an extended dialog template, as the dialog manager reads it.
+struct TemplateItem {
+    DWORD helpId, exStyle, style, id;
+    std::wstring cls, text;
+};
+
+struct DialogTemplateEx {
+    DWORD style = 0, exStyle = 0;
+    std::wstring caption, face;
+    WORD pointSize = 0, weight = 0;
+    BYTE italic = 0, charset = 0;
+    std::vector<TemplateItem> items;
+};
+
+class TemplateReader {
+public:
+    explicit TemplateReader(const void* data) : m_p(static_cast<const BYTE*>(data)) {}
+    template <typename T>
+    T Read() {
+        T value;
+        std::memcpy(&value, m_p, sizeof value);
+        m_p += sizeof value;
+        return value;
+    }
+    std::wstring String() {
+        std::wstring s;
+        for (wchar_t c; (c = Read<wchar_t>()) != 0;) s += c;
+        return s;
+    }
+    // A name or an ordinal; the predefined classes come as ordinals 0x80 to 0x85.
+    std::wstring NameOrOrdinal() {
+        if (Peek() == 0xFFFF) {
+            Read<WORD>();
+            const WORD ordinal = Read<WORD>();
+            static const wchar_t* const kClasses[] = {L"Button", L"Edit", L"Static", L"ListBox", L"ScrollBar", L"ComboBox"};
+            if (ordinal >= 0x80 && ordinal <= 0x85) return kClasses[ordinal - 0x80];
+            return L"#" + std::to_wstring(ordinal);
+        }
+        return String();
+    }
+    WORD Peek() const {
+        WORD w;
+        std::memcpy(&w, m_p, sizeof w);
+        return w;
+    }
+    void AlignDword(const void* base) {
+        while ((m_p - static_cast<const BYTE*>(base)) % 4) ++m_p;
+    }
+
+private:
+    const BYTE* m_p;
+};
+
+DialogTemplateEx ReadDialogTemplateEx(const void* data) {
+    TemplateReader r(data);
+    DialogTemplateEx d;
+    EXPECT_EQ(r.Read<WORD>(), 1);  // version
+    EXPECT_EQ(r.Read<WORD>(), 0xFFFF);  // signature of the extended form
+    r.Read<DWORD>();  // help id
+    d.exStyle = r.Read<DWORD>();
+    d.style = r.Read<DWORD>();
+    const WORD count = r.Read<WORD>();
+    for (int i = 0; i < 4; ++i) r.Read<short>();
+    r.NameOrOrdinal();  // menu
+    r.NameOrOrdinal();  // class
+    d.caption = r.String();
+    if (d.style & DS_SETFONT) {
+        d.pointSize = r.Read<WORD>();
+        d.weight = r.Read<WORD>();
+        d.italic = r.Read<BYTE>();
+        d.charset = r.Read<BYTE>();
+        d.face = r.String();
+    }
+    for (WORD i = 0; i < count; ++i) {
+        r.AlignDword(data);
+        TemplateItem item;
+        item.helpId = r.Read<DWORD>();
+        item.exStyle = r.Read<DWORD>();
+        item.style = r.Read<DWORD>();
+        for (int k = 0; k < 4; ++k) r.Read<short>();
+        item.id = r.Read<DWORD>();
+        item.cls = r.NameOrOrdinal();
+        item.text = r.NameOrOrdinal();
+        const WORD extra = r.Read<WORD>();
+        for (WORD k = 0; k < extra; ++k) r.Read<BYTE>();
+        d.items.push_back(item);
+    }
+    return d;
+}
+
+// A static's text may sit left, centred or right in another language (the Russian language label
+// is left-aligned); what kind of control it is and how it takes part in tabbing may not differ.
+DWORD ComparableStyle(const TemplateItem& item) {
+    if (_wcsicmp(item.cls.c_str(), L"Static") != 0) return item.style;  // windres writes "STATIC"
+    const DWORD type = item.style & SS_TYPEMASK;
+    return type <= SS_RIGHT ? item.style & ~SS_TYPEMASK : item.style;
+}
+
+TEST(UILanguagesTest, EveryLanguagesSettingsDialogHasTheEnglishControlsInTheEnglishOrder) {
+    const DialogTemplateEx english = ReadDialogTemplateEx(LoadLangResource(kSelf, 9, RT_DIALOG, IDD_SETTINGS));
+    ASSERT_EQ(english.items.size(), 35u);
+    for (const auto& [lang, name] : kLanguages) {
+        SCOPED_TRACE(lang);
+        const void* data = nullptr;
+        if (HRSRC found = FindResourceExW(kSelf, RT_DIALOG, MAKEINTRESOURCEW(IDD_SETTINGS), lang))
+            data = LockResource(LoadResource(kSelf, found));
+        ASSERT_NE(data, nullptr) << "no template of its own";
+        const DialogTemplateEx d = ReadDialogTemplateEx(data);
+        EXPECT_EQ(d.style, english.style);
+        EXPECT_EQ(d.exStyle, english.exStyle);
+        EXPECT_EQ(d.face, english.face);
+        EXPECT_EQ(d.pointSize, english.pointSize);
+        EXPECT_EQ(d.weight, english.weight);
+        EXPECT_EQ(d.charset, english.charset);
+        EXPECT_FALSE(d.caption.empty());
+        EXPECT_NE(d.caption.find(L"Orvane"), std::wstring::npos);
+        ASSERT_EQ(d.items.size(), english.items.size());
+        for (size_t i = 0; i < d.items.size(); ++i) {
+            const TemplateItem& a = d.items[i];
+            const TemplateItem& e = english.items[i];
+            SCOPED_TRACE(testing::Message() << "control " << i << ", id " << static_cast<int>(e.id));
+            EXPECT_EQ(a.id, e.id);
+            EXPECT_EQ(a.cls, e.cls);
+            EXPECT_EQ(ComparableStyle(a), ComparableStyle(e));
+            EXPECT_EQ(a.exStyle, e.exStyle);
+            EXPECT_EQ(a.helpId, e.helpId);
+            // A control with a text in English has one in every language.
+            EXPECT_EQ(a.text.empty(), e.text.empty());
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -18,6 +19,7 @@
 #include "framework/window_dc.h"
 #include "res/resource.h"
 #include "tests/app/main_dlg_probe.h"
+#include "tests/support/host_path.h"
 #include "tests/win/win_test_support.h"
 
 
@@ -299,6 +301,84 @@ TEST_F(SettingsDlgTest, TheLanguageAlreadyShownRestartsNothingAndKeepsTheChoices
     });
     EXPECT_EQ(main->m_bViewLarge, 1);
     EXPECT_TRUE(IsWindow(main->Hwnd()));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Every interface language's texts fit their controls
+
+// The width a control leaves for its text, as the controls draw themselves at 96 DPI: a check box
+// or radio button draws its 13-pixel box and half a digit of space first, a group box sets its
+// title 7 pixels in from either edge, a push button keeps its edges and focus frame clear.
+int TextRoom(HWND control, HDC dc, int width) {
+    const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(control, GWL_STYLE));
+    switch (style & BS_TYPEMASK) {
+    case BS_GROUPBOX: return width - 2 * 7;
+    case BS_PUSHBUTTON:
+    case BS_DEFPUSHBUTTON: return width - 2 * 4;
+    default: {
+        INT digit = 0;
+        GetCharWidth32W(dc, L'0', L'0', &digit);
+        return width - 13 - digit / 2;
+    }
+    }
+}
+
+// What of a control's text does not fit: "" when all of it does.
+std::wstring Overflow(HWND control) {
+    wchar_t cls[32]{};
+    GetClassNameW(control, cls, 32);
+    RECT client{};
+    GetClientRect(control, &client);
+    HDC dc = GetDC(control);
+    const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    std::wstring overflow;
+    const auto measure = [&](const std::wstring& text, UINT format, int room, int height) {
+        RECT rc{0, 0, room, 0};
+        DrawTextW(dc, text.c_str(), -1, &rc, DT_CALCRECT | format);
+        if (rc.right > room || rc.bottom > height)
+            overflow += L"\"" + text + L"\" needs " + std::to_wstring(rc.right) + L"x" + std::to_wstring(rc.bottom) +
+                        L", has " + std::to_wstring(room) + L"x" + std::to_wstring(height) + L"; ";
+    };
+    const std::wstring text = Text(control);
+    if (std::wstring(cls) == L"Static" && !text.empty()) {
+        // Statics wrap at word breaks: a one-line label that wraps is too tall for its control.
+        measure(text, DT_WORDBREAK | DT_EXPANDTABS, client.right, client.bottom);
+    } else if (std::wstring(cls) == L"Button" && !text.empty()) {
+        measure(text, DT_SINGLELINE, TextRoom(control, dc, client.right), client.bottom);
+    } else if (std::wstring(cls) == L"ComboBox") {
+        // Every language's name, beside the drop-down button.
+        const int room = client.right - GetSystemMetrics(SM_CXVSCROLL) - 4;
+        for (LRESULT i = 0, n = SendMessageW(control, CB_GETCOUNT, 0, 0); i < n; ++i) {
+            wchar_t item[128]{};
+            SendMessageW(control, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item));
+            measure(item, DT_SINGLELINE, room, client.bottom);
+        }
+    }
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return overflow;
+}
+
+TEST_F(SettingsDlgTest, EveryLanguagesTextsFitTheirControlsAt96Dpi) {
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    ASSERT_EQ(dpi, 96);
+    const std::map<WORD, std::wstring> languages = main->m_mapUILanguages;
+    ASSERT_GT(languages.size(), 2u);
+    for (const auto& [lang, name] : languages) {
+        main->m_wLanguageID = lang;
+        g_ran = false;
+        g_ticks = 0;
+        OpenSettings([&](HWND dialog) {
+            // With the fonts the dialog gives them: the labels and group titles are bold.
+            for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+                EXPECT_EQ(testing_support::Utf8(Overflow(child)), "")
+                    << "language " << lang << ", control " << GetDlgCtrlID(child);
+            }
+            SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+        });
+    }
 }
 
 }  // namespace
