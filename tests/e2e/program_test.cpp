@@ -29,6 +29,9 @@ constexpr wchar_t kRussianTip[] = L"Orvane - индикатор клавиату
 const std::vector<MenuItem> kEnglishMenu{{kQuit, L"Quit", false}, {kSettings, L"Settings", true}};
 const std::vector<MenuItem> kRussianMenu{{kQuit, L"Выход", false},
                                          {kSettings, L"Параметры", true}};
+constexpr wchar_t kGermanTip[] = L"Orvane - Tastaturlayout-Anzeige";
+const std::vector<MenuItem> kGermanMenu{{kQuit, L"Beenden", false},
+                                        {kSettings, L"Einstellungen", true}};
 
 // What a first start of an English-speaking user leaves in the store.
 const std::map<std::wstring, std::wstring> kFirstRunStore{
@@ -435,18 +438,31 @@ TEST_F(ProgramTest, TheRestartManagersRequestToCloseEndsTheProgramTheOrderlyWay)
 // Run once per user locale (see CMakeLists.txt): the program inherits the test's locale.
 class UserLocaleFirstStart : public ProgramTest {};
 
-TEST_F(UserLocaleFirstStart, SpeaksRussianOnlyToARussianUser) {
+TEST_F(UserLocaleFirstStart, SpeaksTheUsersLanguageInWhicheverRegionElseEnglish) {
     const auto language = LocaleUserLanguage();
     ASSERT_TRUE(language) << "run by ctest with ORVANE_E2E_LOCALE";
-    const bool russian = *language == 1049;
+    struct Speech {
+        const wchar_t* tip;
+        const std::vector<MenuItem>& menu;
+        const wchar_t* stored;
+    };
+    const Speech english{kEnglishTip, kEnglishMenu, L"9"};
+    const Speech german{kGermanTip, kGermanMenu, L"1031"};
+    // German (Austria) has no resources of its own: the German of Germany serves, and is what
+    // the store keeps; English (United States) gets the program's English.
+    const std::map<LANGID, Speech> byUserLanguage{
+        {1049, {kRussianTip, kRussianMenu, L"1049"}}, {1031, german}, {3079, german}, {1033, english}};
+    const auto found = byUserLanguage.find(*language);
+    ASSERT_NE(found, byUserLanguage.end()) << "no expectation for user language " << *language;
+    const Speech& expected = found->second;
 
     HWND dialog = Start();
     ASSERT_TRUE(dialog);
-    EXPECT_TRUE(WaitUntil([&] { return TrayShows(russian ? kRussianTip : kEnglishTip); }));
-    EXPECT_EQ(ClickTrayIcon(dialog, WM_RBUTTONUP), russian ? kRussianMenu : kEnglishMenu);
+    EXPECT_TRUE(WaitUntil([&] { return TrayShows(expected.tip); }));
+    EXPECT_EQ(ClickTrayIcon(dialog, WM_RBUTTONUP), expected.menu);
     ASSERT_TRUE(CloseMenu());
     EXPECT_EQ(Quit(dialog), 0u);
-    EXPECT_EQ(ReadStringValue(kStoreKey, L"m_wLanguageID"), russian ? L"1049" : L"9");
+    EXPECT_EQ(ReadStringValue(kStoreKey, L"m_wLanguageID"), expected.stored);
 }
 
 }  // namespace

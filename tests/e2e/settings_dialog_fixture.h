@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "framework/unique_handle.h"
 #include "res/resource.h"
@@ -26,6 +27,28 @@ constexpr wchar_t kEnglishCaption[] = L"Orvane settings v" ORVANE_VERSION;
 constexpr wchar_t kRussianCaption[] = L"Параметры Orvane v" ORVANE_VERSION;
 constexpr wchar_t kEnglishTip[] = L"Orvane - keyboard layout indicator";
 constexpr wchar_t kRussianTip[] = L"Orvane - индикатор клавиатурной раскладки";
+
+// Every interface language in the order of the dialog's list (by identifier): the identifier as
+// stored, the name in the list, the dialog's caption and the tray icon's tooltip.
+struct InterfaceLanguage {
+    const wchar_t* stored;
+    const wchar_t* name;
+    const wchar_t* caption;
+    const wchar_t* tip;
+};
+inline const std::vector<InterfaceLanguage> kInterfaceLanguages{
+    {L"9", L"English", kEnglishCaption, kEnglishTip},
+    {L"1031", L"Deutsch", L"Orvane-Einstellungen v1.0.0", L"Orvane - Tastaturlayout-Anzeige"},
+    {L"1032", L"Ελληνικά", L"Ρυθμίσεις του Orvane v1.0.0", L"Orvane - ένδειξη διάταξης πληκτρολογίου"},
+    {L"1036", L"Français", L"Paramètres d’Orvane v1.0.0", L"Orvane - indicateur de disposition du clavier"},
+    {L"1045", L"Polski", L"Ustawienia programu Orvane v1.0.0", L"Orvane - wskaźnik układu klawiatury"},
+    {L"1046", L"Português", L"Configurações do Orvane v1.0.0", L"Orvane - indicador de layout de teclado"},
+    {L"1049", L"Русский", kRussianCaption, kRussianTip},
+    {L"1055", L"Türkçe", L"Orvane ayarları v1.0.0", L"Orvane - klavye düzeni göstergesi"},
+    {L"1058", L"Українська", L"Параметри Orvane v1.0.0", L"Orvane - індикатор розкладки клавіатури"},
+    {L"3082", L"Español", L"Configuración de Orvane v1.0.0", L"Orvane - indicador de distribución del teclado"},
+};
+inline constexpr int kRussianItem = 6;  // its place in the list
 
 using Values = std::map<std::wstring, std::wstring>;
 

@@ -96,16 +96,18 @@ TEST_F(SettingsDialogTest, OpensInTheStoredInterfaceLanguage) {
     };
     for (const Case& c :
          {Case{L"9", kEnglishCaption, 0, L"Text", L"To run after Windows is started"},
-          Case{L"1049", kRussianCaption, 1, L"Текстовый", L"Запускаться вместе с Windows"}}) {
+          Case{L"1049", kRussianCaption, kRussianItem, L"Текстовый", L"Запускаться вместе с Windows"}}) {
         SCOPED_TRACE(testing_support::Utf8(c.language));
         ASSERT_NO_FATAL_FAILURE(Start({{L"m_wLanguageID", c.language}}));
         HWND dialog = OpenSettings();
         ASSERT_TRUE(dialog);
         EXPECT_EQ(WindowText(dialog), c.caption);
         HWND list = GetDlgItem(dialog, IDC_LANGUAGE);
-        // English first: the list follows the language identifiers, 9 before 1049; each
-        // language named in itself.
-        EXPECT_EQ(ComboItems(list), (std::vector<std::wstring>{L"English", L"Русский"}));
+        // English first: the list follows the language identifiers, 9 before 1031 and so on;
+        // each language named in itself.
+        std::vector<std::wstring> names;
+        for (const InterfaceLanguage& language : kInterfaceLanguages) names.push_back(language.name);
+        EXPECT_EQ(ComboItems(list), names);
         EXPECT_EQ(SendMessageW(list, CB_GETCURSEL, 0, 0), c.selected);
         EXPECT_EQ(ItemText(dialog, IDC_VIEW_TEXT), c.textView);
         EXPECT_EQ(ItemText(dialog, IDC_AUTORUN), c.autorun);
@@ -461,7 +463,7 @@ TEST_F(SettingsDialogTest, ChoosingRussianReopensTheDialogInRussianWithTheStored
 
     // As a user's pick in the list: the selection changes, then the list tells the dialog.
     HWND list = GetDlgItem(dialog, IDC_LANGUAGE);
-    ASSERT_EQ(SendMessageW(list, CB_SETCURSEL, 1, 0), 1);
+    ASSERT_EQ(SendMessageW(list, CB_SETCURSEL, kRussianItem, 0), kRussianItem);
     ASSERT_TRUE(PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDC_LANGUAGE, CBN_SELCHANGE),
                              reinterpret_cast<LPARAM>(list)));
     ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }));
@@ -475,7 +477,7 @@ TEST_F(SettingsDialogTest, ChoosingRussianReopensTheDialogInRussianWithTheStored
     HWND reopened = WaitForSettings();
     ASSERT_TRUE(reopened);
     EXPECT_EQ(WindowText(reopened), kRussianCaption);
-    EXPECT_EQ(SendMessageW(GetDlgItem(reopened, IDC_LANGUAGE), CB_GETCURSEL, 0, 0), 1);
+    EXPECT_EQ(SendMessageW(GetDlgItem(reopened, IDC_LANGUAGE), CB_GETCURSEL, 0, 0), kRussianItem);
     EXPECT_TRUE(IsChecked(reopened, IDC_SIZE_LARGE));
     EXPECT_TRUE(IsChecked(reopened, IDC_POS_TOP_RIGHT));
     EXPECT_TRUE(IsChecked(reopened, IDC_VIEW_FLAG));
@@ -488,6 +490,38 @@ TEST_F(SettingsDialogTest, ChoosingRussianReopensTheDialogInRussianWithTheStored
               With(kUntouchedStore, {{L"m_wLanguageID", L"1049"},
                                      {L"m_bViewLarge", L"TRUE"},
                                      {L"m_eIconPosition", L"1"}}));
+}
+
+// Through every language in turn, from one reopened dialog to the next, and back to English.
+TEST_F(SettingsDialogTest, ChoosingEachLanguageRestartsIntoIt) {
+    auto probe = Probe::Install(ProbeDllPath());
+    ASSERT_TRUE(probe);
+    ASSERT_NO_FATAL_FAILURE(Start());
+    HWND dialog = OpenSettings();
+    ASSERT_TRUE(dialog);
+    std::vector<int> order;
+    for (int i = 1; i < static_cast<int>(kInterfaceLanguages.size()); ++i) order.push_back(i);
+    order.push_back(0);
+    for (int item : order) {
+        const InterfaceLanguage& language = kInterfaceLanguages[item];
+        SCOPED_TRACE(testing_support::Utf8(language.name));
+        HWND list = GetDlgItem(dialog, IDC_LANGUAGE);
+        ASSERT_EQ(SendMessageW(list, CB_SETCURSEL, item, 0), item);
+        ASSERT_TRUE(PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDC_LANGUAGE, CBN_SELCHANGE),
+                                 reinterpret_cast<LPARAM>(list)));
+        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }));
+        m_main = WaitForHiddenDialog(m_program->Id(), m_main);
+        ASSERT_TRUE(m_main);
+        EXPECT_EQ(ReadStringValue(kStoreKey, L"m_wLanguageID"), language.stored);
+        dialog = WaitForSettings();
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(WindowText(dialog), language.caption);
+        EXPECT_EQ(SendMessageW(GetDlgItem(dialog, IDC_LANGUAGE), CB_GETCURSEL, 0, 0), item);
+        EXPECT_TRUE(WaitUntil(
+            [&] { return TrayIconTips(*probe) == std::vector<std::wstring>{language.tip}; }));
+    }
+    ASSERT_TRUE(Close(dialog, IDCANCEL));
+    EXPECT_EQ(QuitAndReadStore(), kUntouchedStore);
 }
 
 }  // namespace
