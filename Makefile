@@ -73,8 +73,8 @@ bench: windows
 	    tools/wine-run $(WIN_BUILD)/tests/e2e/tracking_bench.exe
 
 # The README's pictures in docs/: the indicator in text and flag view, the tray menu, the settings
-# dialog in English and Russian, taken from the program on a virtual screen at 100 % and again at
-# 150 % (144 DPI, files named *-150.png).
+# dialog in every interface language, taken from the program on a virtual screen at 100 % and again
+# at 150 % (144 DPI, files named *-150.png).
 docs: windows
 	tools/docs-screenshots $(WIN_BUILD) docs
 

@@ -1,6 +1,6 @@
 // The pictures of the README, taken from the real program on the desktop of tools/e2e-desktop:
 // the indicator next to a caret in text and in flag view, the tray menu, and the settings dialog
-// in English and in Russian. Each is written as a 24-bit BMP into OUTDIR; tools/docs-screenshots
+// in every interface language. Each is written as a 24-bit BMP into OUTDIR; tools/docs-screenshots
 // turns them into PNG files.
 //
 // docs_screenshots.exe OUTDIR (a host path)
@@ -261,10 +261,17 @@ int Run(const std::wstring& outDir) {
                                  scenes.TrayMenuScene(L"tray-menu") &&
                                  scenes.SettingsScene(L"settings-en"));
     scenes.QuitProgram();
-    const std::pair<const wchar_t*, std::wstring> russian{L"m_wLanguageID", L"1049"};
-    ok &= scene("Russian settings", scenes.StartProgram({russian, large, below}) &&
-                                        scenes.SettingsScene(L"settings-ru"));
-    scenes.QuitProgram();
+    // The settings dialog in every other interface language, named by the language's tag.
+    const std::pair<const wchar_t*, const wchar_t*> languages[] = {
+        {L"1049", L"settings-ru"}, {L"1058", L"settings-uk"}, {L"1031", L"settings-de"},
+        {L"1036", L"settings-fr"}, {L"3082", L"settings-es"}, {L"1046", L"settings-pt-br"},
+        {L"1045", L"settings-pl"}, {L"1055", L"settings-tr"}, {L"1032", L"settings-el"}};
+    for (const auto& [language, picture] : languages) {
+        const std::pair<const wchar_t*, std::wstring> chosen{L"m_wLanguageID", language};
+        ok &= scene("settings in another language",
+                    scenes.StartProgram({chosen, large, below}) && scenes.SettingsScene(picture));
+        scenes.QuitProgram();
+    }
     return ok && !scenes.Failed() ? 0 : 1;
 }
 
