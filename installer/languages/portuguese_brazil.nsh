@@ -1,0 +1,7 @@
+; The installer's and uninstaller's own texts in Portuguese (Brazil). The pages' texts come with NSIS.
+!insertmacro MUI_LANGUAGE "PortugueseBR"
+
+LangString OrvaneRunning ${LANG_PORTUGUESEBR} "O Orvane ainda está em execução: ele não foi fechado quando solicitado.$\r$\n$\r$\nFeche-o: clique no ícone dele na área de notificação e escolha “Sair”. Depois clique em “Repetir”."
+LangString Cancelled ${LANG_PORTUGUESEBR} "Cancelado: o Orvane ainda está em execução."
+LangString RemoveSettings ${LANG_PORTUGUESEBR} "Remover também as configurações do Orvane?$\r$\n$\r$\nEscolha “Não” para mantê-las para uma instalação futura."
+LangString ShortcutComment ${LANG_PORTUGUESEBR} "Orvane - indicador de layout de teclado"
