@@ -317,9 +317,7 @@ LRESULT CMainDlg::OnTimer() {
     m_tracking.ReplaceIfStuck();
     if (!Update(GetForegroundWindow())) return 0;
     if (m_bConsole && m_pfnAttachConsole) {
-        // Its layout and cursor come from the console's host process, which this thread must
-        // not wait on: the reader's answer (OnConsoleRead) finishes the tick.
-        m_consoleReader.Request(*this);
+        TickConsole();
         return 0;
     }
     ShowLayout(GetForegroundLayout(*this, Console(), GetKeyboardLayout, GetLastLayout));
@@ -330,6 +328,29 @@ LRESULT CMainDlg::OnTimer() {
     return 0;
 }
 
+void CMainDlg::TickConsole() {
+    const HWND window = m_hwndLastForeground;
+    ConsoleReadSchedule::Sight sight;
+    sight.window = reinterpret_cast<uintptr_t>(window);
+    sight.now = GetTickCount();
+    LASTINPUTINFO input{sizeof(input)};
+    if (GetLastInputInfo(&input)) sight.lastInput = input.dwTime;
+    RECT client{};
+    if (GetClientRect(window, &client)) {
+        MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&client), 2);
+        sight.client = {client.left, client.top, client.right, client.bottom};
+    }
+    if (m_consoleSchedule.Due(sight)) {
+        // Its layout and cursor come from the console's host process, which this thread must
+        // not wait on: the reader's answer (OnConsoleRead) finishes the tick.
+        m_consoleReader.Request(*this);
+    } else if (m_rcConsoleRead && m_hwndConsoleRead == window) {
+        // Nothing changed since that read: a new one would find the same.
+        SetCaretState(TRUE, window);
+        PlaceIndicator(*m_rcConsoleRead);
+    }
+}
+
 LRESULT CMainDlg::OnConsoleRead(WPARAM wParam) {
     std::optional<ConsoleReading> reading = m_consoleReader.Take(wParam);
     // A console that is no longer the examined window: the ticks of the window now in front
@@ -337,7 +358,10 @@ LRESULT CMainDlg::OnConsoleRead(WPARAM wParam) {
     if (!reading || !m_bConsole || reading->window != m_hwndLastForeground) return 0;
     ShowLayout(reading->layout);
     static_cast<CConsoleGeometry&>(*this) = reading->geometry;
+    m_hwndConsoleRead = reading->window;
+    m_rcConsoleRead.reset();
     if (reading->caretFound) {
+        m_rcConsoleRead = reading->caret;
         SetCaretState(TRUE, m_hwndLastForeground);
         PlaceIndicator(reading->caret);
     }
@@ -395,6 +419,8 @@ LRESULT CMainDlg::OnCaretRect(WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CMainDlg::OnConsoleCaret(WPARAM wParam, LPARAM lParam) {
+    // The cursor the latest read found has moved.
+    m_consoleSchedule.Changed();
     const ConsoleCell cell = UnpackConsoleCell(wParam, lParam);
     // A scrolled-away cell places nothing: the indicator stays where it was.
     if (ConsoleCellToScreenRect(cell.column, cell.row, m_rcCaret)) PlaceIndicator(m_rcCaret);

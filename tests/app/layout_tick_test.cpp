@@ -116,6 +116,14 @@ protected:
             return 0;
         }
         dlg->m_hIcon = nullptr;
+        // A console's layout is switched by the user's keys: input tells the tick that the
+        // console has to be asked again (a mouse move by nothing will do).
+        if (inConsole) {
+            INPUT input{};
+            input.type = INPUT_MOUSE;
+            input.mi.dwFlags = MOUSEEVENTF_MOVE;
+            if (SendInput(1, &input, sizeof(input)) != 1) ADD_FAILURE() << "no input sent";
+        }
         SendMessageW(dlg->Hwnd(), WM_TIMER, timerId, 0);
         // A console's tick ends when the dialog has the reader's answer.
         if (inConsole && !HandleConsoleRead()) {
