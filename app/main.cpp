@@ -48,7 +48,9 @@ int WINAPI wWinMain(HINSTANCE hInstance, HINSTANCE, LPWSTR cmdLine, int) {
 
     INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_BAR_CLASSES};
     InitCommonControlsEx(&icc);
-    // The accessibility calls of the caret tracking need COM on this thread.
+    // The settings dialog's links open their targets through the shell, which may hand them to
+    // shell extensions that need COM on the calling thread. (The caret tracking's accessibility
+    // calls run on a thread of their own, which initialises COM for itself.)
     CoInitialize(nullptr);
     g_appModule.Init(hInstance);
 

@@ -193,6 +193,7 @@ std::optional<LRESULT> CMainDlg::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM 
     case UM_SET_UI_LANGUAGE: return OnSetUILanguage(LOWORD(wParam));
     case UM_CARET_RECT: return OnCaretRect(wParam, lParam);
     case UM_CONSOLE_CARET: return OnConsoleCaret(wParam, lParam);
+    case UM_CONSOLE_READ: return OnConsoleRead(wParam);
     case UM_HIDE_INDICATOR: return OnHideIndicator();
     case WM_SETTINGCHANGE: return OnSettingChange(wParam);
     case WM_ENDSESSION: return OnEndSession(wParam);
@@ -250,6 +251,7 @@ LRESULT CMainDlg::OnInitDialog() {
     // Applications report their caret through accessibility events only to a screen reader.
     g_screenReader.SwitchOn();
     if (!m_tracking.Start(this, m_hCaretEvent.get(), m_hWnd)) return FailStartup();
+    if (m_pfnAttachConsole && !m_consoleReader.Start(Console(), m_hWnd)) return FailStartup();
     if (!SetTimer(m_hWnd, kTrackingTimerId, kTrackingPeriodMs, nullptr)) return FailStartup();
     CreateIndicator();
     m_watcher.Resume();
@@ -264,6 +266,7 @@ LRESULT CMainDlg::OnDestroy() {
     }
     // Before the lock and the caret event go: nothing of the tracking thread touches them after.
     m_tracking.Stop();
+    m_consoleReader.Stop();
     UnSetHook();  // also when SetHook was never called
     // Lets every desktop process with the hook library mapped notice the hook is gone and
     // unload it.
@@ -301,27 +304,67 @@ int CMainDlg::PlaceIndicator(RECT rc) {
                             ScaledIndicatorSide(m_bViewLarge != 0, dpi));
 }
 
-LRESULT CMainDlg::OnTimer() {
-    m_tracking.ReplaceIfStuck();
-    if (!Update(GetForegroundWindow())) return 0;
-    const CConsoleTickAttachment attachment(Console(), m_bConsole, m_dwForegroundProcessId);
-    const ConsoleFunctions& console = attachment.Functions();
-    m_hklCurrent = GetForegroundLayout(*this, console, GetKeyboardLayout, GetLastLayout);
+void CMainDlg::ShowLayout(HKL layout) {
+    m_hklCurrent = layout;
     // Once per change; 0 is remembered too, so the next real layout repaints again.
     if (m_hklCurrent != m_hklLast) {
         m_hklLast = m_hklCurrent;
         RefreshIndicator(m_hklCurrent, m_pIndicator.get(), m_bViewFlag, m_bViewLarge, m_bTransparent);
     }
-    if (m_bConsole) {
-        // A console reports no caret loss: its cursor is always there.
-        RECT rc{};
-        if (GetConsoleCaretRect(*this, console, rc)) {
-            SetCaretState(TRUE, m_hwndLastForeground);
-            PlaceIndicator(rc);
-        }
+}
+
+LRESULT CMainDlg::OnTimer() {
+    m_tracking.ReplaceIfStuck();
+    if (!Update(GetForegroundWindow())) return 0;
+    if (m_bConsole && m_pfnAttachConsole) {
+        TickConsole();
         return 0;
     }
+    ShowLayout(GetForegroundLayout(*this, Console(), GetKeyboardLayout, GetLastLayout));
+    // A console reports no caret loss: its cursor is always there. Without the attach function
+    // its cursor cannot be read either.
+    if (m_bConsole) return 0;
     CheckCaretLoss(m_hwndLastForeground, m_hCaretEvent.get());
+    return 0;
+}
+
+void CMainDlg::TickConsole() {
+    const HWND window = m_hwndLastForeground;
+    ConsoleReadSchedule::Sight sight;
+    sight.window = reinterpret_cast<uintptr_t>(window);
+    sight.now = GetTickCount();
+    LASTINPUTINFO input{sizeof(input)};
+    if (GetLastInputInfo(&input)) sight.lastInput = input.dwTime;
+    RECT client{};
+    if (GetClientRect(window, &client)) {
+        MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&client), 2);
+        sight.client = {client.left, client.top, client.right, client.bottom};
+    }
+    if (m_consoleSchedule.Due(sight)) {
+        // Its layout and cursor come from the console's host process, which this thread must
+        // not wait on: the reader's answer (OnConsoleRead) finishes the tick.
+        m_consoleReader.Request(*this);
+    } else if (m_rcConsoleRead && m_hwndConsoleRead == window) {
+        // Nothing changed since that read: a new one would find the same.
+        SetCaretState(TRUE, window);
+        PlaceIndicator(*m_rcConsoleRead);
+    }
+}
+
+LRESULT CMainDlg::OnConsoleRead(WPARAM wParam) {
+    std::optional<ConsoleReading> reading = m_consoleReader.Take(wParam);
+    // A console that is no longer the examined window: the ticks of the window now in front
+    // decide.
+    if (!reading || !m_bConsole || reading->window != m_hwndLastForeground) return 0;
+    ShowLayout(reading->layout);
+    static_cast<CConsoleGeometry&>(*this) = reading->geometry;
+    m_hwndConsoleRead = reading->window;
+    m_rcConsoleRead.reset();
+    if (reading->caretFound) {
+        m_rcConsoleRead = reading->caret;
+        SetCaretState(TRUE, m_hwndLastForeground);
+        PlaceIndicator(reading->caret);
+    }
     return 0;
 }
 
@@ -376,6 +419,8 @@ LRESULT CMainDlg::OnCaretRect(WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CMainDlg::OnConsoleCaret(WPARAM wParam, LPARAM lParam) {
+    // The cursor the latest read found has moved.
+    m_consoleSchedule.Changed();
     const ConsoleCell cell = UnpackConsoleCell(wParam, lParam);
     // A scrolled-away cell places nothing: the indicator stays where it was.
     if (ConsoleCellToScreenRect(cell.column, cell.row, m_rcCaret)) PlaceIndicator(m_rcCaret);

@@ -22,6 +22,8 @@
 #include "tracking/caret_state.h"
 #include "tracking/console_caret.h"
 #include "tracking/console_functions.h"
+#include "tracking/console_read_schedule.h"
+#include "tracking/console_reader.h"
 #include "tracking/foreground_window.h"
 #include "tracking/screen_reader.h"
 #include "tracking/tracking_thread.h"
@@ -89,6 +91,10 @@ public:
     // Owns the caret hook and asks other applications where their caret is, from WM_INITDIALOG
     // to WM_DESTROY.
     CTrackingThread m_tracking;
+    // Reads the console in front for the tick where the system can attach to consoles, from
+    // WM_INITDIALOG to WM_DESTROY.
+    CConsoleReader m_consoleReader;
+    ConsoleReadSchedule m_consoleSchedule;
     HKL m_hklCurrent = nullptr;  // the layout detected last; a bare language id before the first poll
     HKL m_hklLast = nullptr;     // the layout last handed to the indicator refresh
     RECT m_rcCaret{};
@@ -107,6 +113,7 @@ private:
     LRESULT OnSetUILanguage(WORD wLanguageID);
     LRESULT OnCaretRect(WPARAM wParam, LPARAM lParam);
     LRESULT OnConsoleCaret(WPARAM wParam, LPARAM lParam);
+    LRESULT OnConsoleRead(WPARAM wParam);
     LRESULT OnHideIndicator();
     LRESULT OnSettingChange(WPARAM wParam);
     LRESULT OnEndSession(WPARAM wParam);
@@ -120,6 +127,10 @@ private:
     // there is no indicator window.
     int PlaceIndicator(RECT rc);
     bool ResolveConsoleFunctions();
+    // The tick's layout step: m_hklCurrent = `layout`, and the indicator refreshed when it changed.
+    void ShowLayout(HKL layout);
+    // The tick's console step where the system can attach to consoles.
+    void TickConsole();
     void SetWindowIcons();
     void BuildLayoutList();
     void LoadFlagIcons();
@@ -135,6 +146,9 @@ private:
     bool m_bSessionEnding = false;             // the flag stays off once the session ends
     UniqueHicon m_hIconBig;                    // the window's icons; the tray borrows the small one
     UniqueHicon m_hIconSmall;
+    // The cursor the latest console read found (none when it found none), and in which window.
+    HWND m_hwndConsoleRead = nullptr;
+    std::optional<RECT> m_rcConsoleRead;
 };
 
 // The one live main dialog, between its construction and deletion by the entry point; the

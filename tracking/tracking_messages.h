@@ -9,3 +9,5 @@ inline constexpr UINT UM_CONSOLE_CARET = 0x0C02;
 // wParam: left and top, lParam: width and height, each a signed 16-bit field (low word first).
 inline constexpr UINT UM_CARET_RECT = 0x0C03;
 inline constexpr UINT UM_HIDE_INDICATOR = 0x0C04;
+// wParam: the number of the console read whose result is ready (CConsoleReader::Take).
+inline constexpr UINT UM_CONSOLE_READ = 0x0C05;

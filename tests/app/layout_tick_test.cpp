@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/main_dlg.h"
+#include "app/messages.h"
 #include "tests/app/main_dlg_probe.h"
 #include "tests/render/screen_picture.h"
 #include "tests/win/win_test_support.h"
@@ -71,6 +72,9 @@ protected:
         dlg->m_pfnAttachConsole = FakeAttachConsole;
         dlg->m_pfnFreeConsole = FakeFreeConsole;
         dlg->m_pfnGetConsoleKeyboardLayoutNameW = FakeConsoleLayoutName;
+        // The console is read on the reader's thread, with the functions it was started with.
+        ASSERT_TRUE(dlg->m_consoleReader.Start(
+            {FakeAttachConsole, FakeFreeConsole, FakeConsoleLayoutName}, dlg->Hwnd()));
         dlg->m_bViewTrayLang = 1;
         dlg->m_bViewFlag = FALSE;
         own = LOWORD(reinterpret_cast<UINT_PTR>(GetKeyboardLayout(0)));
@@ -92,13 +96,40 @@ protected:
 
     // One tick with `window` in front; the language whose icon the refresh painted, or 0 when
     // there was no refresh.
-    LayoutKey Tick(HWND window, UINT_PTR timerId) {
+    // Dispatches what is posted to this thread until a console read's result was among it.
+    static bool HandleConsoleRead() {
+        const ULONGLONG deadline = GetTickCount64() + 10000;
+        while (GetTickCount64() < deadline) {
+            MSG msg;
+            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                DispatchMessageW(&msg);
+                if (msg.message == UM_CONSOLE_READ) return true;
+            }
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        }
+        return false;
+    }
+
+    LayoutKey Tick(HWND window, UINT_PTR timerId, bool inConsole) {
         if (!BringToFront(window)) {
             ADD_FAILURE() << "the window did not come to the front";
             return 0;
         }
         dlg->m_hIcon = nullptr;
+        // A console's layout is switched by the user's keys: input tells the tick that the
+        // console has to be asked again (a mouse move by nothing will do).
+        if (inConsole) {
+            INPUT input{};
+            input.type = INPUT_MOUSE;
+            input.mi.dwFlags = MOUSEEVENTF_MOVE;
+            if (SendInput(1, &input, sizeof(input)) != 1) ADD_FAILURE() << "no input sent";
+        }
         SendMessageW(dlg->Hwnd(), WM_TIMER, timerId, 0);
+        // A console's tick ends when the dialog has the reader's answer.
+        if (inConsole && !HandleConsoleRead()) {
+            ADD_FAILURE() << "the console read did not come back";
+            return 0;
+        }
         for (const auto& [key, icon] : dlg->m_mapTextIconsSmall)
             if (dlg->m_hIcon && icon.get() == dlg->m_hIcon) return key;
         return 0;
@@ -148,7 +179,8 @@ TEST_F(LayoutTick, RepaintsOncePerLayoutChangeAndRemembersNoLayout) {
         g_consoleAttaches = step.attaches;
         g_consoleLayoutName = step.name;
         // Any timer id runs a tick.
-        EXPECT_EQ(Tick(step.inConsole ? console.Get() : ordinary.Get(), timerId), step.repainted);
+        EXPECT_EQ(Tick(step.inConsole ? console.Get() : ordinary.Get(), timerId, step.inConsole),
+                  step.repainted);
         timerId = timerId * 7 + 3;
     }
 }

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -136,6 +137,25 @@ std::optional<long> HostPidInOurPrefix(const std::string& exeName) {
     return found;
 }
 
+// The CPU time of each thread of a Linux process in nanoseconds (the first field of each task's
+// schedstat), far finer than the 10 ms ticks of /proc/PID/stat; empty when it cannot be read.
+std::map<std::string, double> ThreadsCpuNs(long pid) {
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task/";
+    std::map<std::string, double> threads;
+    WIN32_FIND_DATAW entry{};
+    HANDLE find = FindFirstFileW(testing_support::HostPath(tasks + "*").c_str(), &entry);
+    if (find == INVALID_HANDLE_VALUE) return threads;
+    do {
+        const std::wstring name = entry.cFileName;
+        if (name.empty() || name.find_first_not_of(L"0123456789") != std::wstring::npos) continue;
+        const std::string tid(name.begin(), name.end());
+        if (const auto text = ReadHostFile(tasks + tid + "/schedstat"))
+            threads[tid] = std::strtod(text->c_str(), nullptr);
+    } while (FindNextFileW(find, &entry));
+    FindClose(find);
+    return threads;
+}
+
 ULONGLONG ProcessTimes100ns(HANDLE process) {
     FILETIME created{}, exited{}, kernel{}, user{};
     if (!GetProcessTimes(process, &created, &exited, &kernel, &user)) return 0;
@@ -159,11 +179,13 @@ void MeasureIdle(const char* what, const e2e::ChildProcess& program, long hostPi
     };
     const auto before = read(hostPid), serverBefore = read(server);
     const ULONGLONG timesBefore = ProcessTimes100ns(program.Handle());
+    const auto nsBefore = ThreadsCpuNs(hostPid);
     const double start = Now();
     Sleep(static_cast<DWORD>(seconds) * 1000);
     const double elapsedMs = Now() - start;
     const auto after = read(hostPid), serverAfter = read(server);
     const ULONGLONG timesAfter = ProcessTimes100ns(program.Handle());
+    const auto nsAfter = ThreadsCpuNs(hostPid);
     const double cpuMs = CpuMs(before, after);
     if (cpuMs < 0) {
         std::printf("idle, %s: cannot read /proc/%ld/stat\n", what, hostPid);
@@ -174,6 +196,22 @@ void MeasureIdle(const char* what, const e2e::ChildProcess& program, long hostPi
                 "10 ms ticks); GetProcessTimes says %.1f ms = %.3f %%",
                 elapsedMs / 1000.0, what, cpuMs, 100.0 * cpuMs / elapsedMs, timesMs,
                 100.0 * timesMs / elapsedMs);
+    // Threads that ended meanwhile are missing from the second sum; the program's idle threads
+    // live as long as it does.
+    if (!nsBefore.empty() && !nsAfter.empty()) {
+        double threadsMs = 0;
+        std::string each;
+        for (const auto& [tid, ns] : nsAfter) {
+            const auto was = nsBefore.find(tid);
+            const double ms = (ns - (was == nsBefore.end() ? 0 : was->second)) / 1e6;
+            threadsMs += ms;
+            char text[48];
+            std::snprintf(text, sizeof(text), "%s%.1f", each.empty() ? "" : " + ", ms);
+            each += text;
+        }
+        std::printf("; its threads' schedstat: %.1f ms = %.3f %% (%s)", threadsMs,
+                    100.0 * threadsMs / elapsedMs, each.c_str());
+    }
     const double serverMs = CpuMs(serverBefore, serverAfter);
     if (serverMs >= 0)
         std::printf("; the wineserver, for the whole desktop: %.0f ms = %.3f %%", serverMs,

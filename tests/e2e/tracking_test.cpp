@@ -3,18 +3,21 @@
 // away with it; the screen-reader flag that makes applications report carets stays on while the
 // program runs.
 #include <windows.h>
+#include <tlhelp32.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/e2e_dialog.h"
 #include "tests/e2e/e2e_environment.h"
 #include "tests/e2e/e2e_program_scenario.h"
 #include "tests/e2e/e2e_registry.h"
 #include "tests/e2e/e2e_windows.h"
+#include "framework/unique_handle.h"
 #include "tests/fixtures/fixture_protocol.h"
 #include "tests/win/win_test_support.h"
 #include "tests/support/host_path.h"
@@ -450,27 +453,85 @@ std::wstring ConsoleWindowPath() {
     return testing_support::HostPath(ORVANE_E2E_FIXTURE_CONSOLE_WINDOW);
 }
 
-TEST_F(TrackingTest, IndicatorFollowsTheCursorOfAConsoleInFront) {
-    m_store->SetString(L"m_eIconPosition", L"2");
-    m_store->SetString(L"m_bViewLarge", L"FALSE");
-    // Detached: under Wine a program started from the test's console shares it and cannot attach
-    // to another; on Windows a program without console window never has one.
-    std::optional<ChildProcess> program =
-        ChildProcess::Start(ProgramPath(), L"", L"", DETACHED_PROCESS);
-    ASSERT_TRUE(program);
-    m_dialog = WaitForHiddenDialog(program->Id());
-    ASSERT_TRUE(m_dialog);
-    m_indicator = WaitForWindow(kIndicatorClass, program->Id());
-    ASSERT_TRUE(m_indicator);
-    // Client area 645 by 300 at (100, 80) showing 80 by 25 cells: cells of 8 (truncated) by 12
-    // pixels; the console font is 8 by 16.
-    std::optional<ChildProcess> console =
-        ChildProcess::Start(ConsoleWindowPath(), L"100 80 645 300 80 25", L"", CREATE_NEW_CONSOLE);
-    ASSERT_TRUE(console);
-    HWND window = WaitForWindow(fixture::kConsoleWindowClass, console->Id());
-    ASSERT_TRUE(window);
-    ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == window; }));
+// The process that hosts a console program's console (conhost.exe, which under Wine the program
+// starts itself), with every thread stopped: a console that answers nothing, as a hung host.
+class SuspendedConsoleHost {
+public:
+    explicit SuspendedConsoleHost(DWORD consoleProgramId) {
+        DWORD host = 0;
+        UniqueKernelHandle processes(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+        PROCESSENTRY32W process{sizeof(process)};
+        for (BOOL more = Process32FirstW(processes.get(), &process); more;
+             more = Process32NextW(processes.get(), &process)) {
+            if (process.th32ParentProcessID == consoleProgramId &&
+                _wcsicmp(process.szExeFile, L"conhost.exe") == 0)
+                host = process.th32ProcessID;
+        }
+        if (!host) return;
+        UniqueKernelHandle threads(CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
+        THREADENTRY32 thread{sizeof(thread)};
+        for (BOOL more = Thread32First(threads.get(), &thread); more;
+             more = Thread32Next(threads.get(), &thread)) {
+            if (thread.th32OwnerProcessID != host) continue;
+            UniqueKernelHandle handle(OpenThread(THREAD_SUSPEND_RESUME, FALSE, thread.th32ThreadID));
+            if (handle && SuspendThread(handle.get()) != static_cast<DWORD>(-1))
+                m_threads.push_back(std::move(handle));
+        }
+    }
+    ~SuspendedConsoleHost() { Resume(); }
+    SuspendedConsoleHost(const SuspendedConsoleHost&) = delete;
+    SuspendedConsoleHost& operator=(const SuspendedConsoleHost&) = delete;
 
+    bool Suspended() const { return !m_threads.empty(); }
+    void Resume() {
+        for (const UniqueKernelHandle& thread : m_threads) ResumeThread(thread.get());
+        m_threads.clear();
+    }
+
+private:
+    std::vector<UniqueKernelHandle> m_threads;
+};
+
+class ConsoleTrackingTest : public TrackingTest {
+protected:
+    // Starts the program and, in front of it, a console program whose client area is 645 by 300
+    // at (100, 80) showing 80 by 25 cells: cells of 8 (truncated) by 12 pixels; the console font
+    // is 8 by 16.
+    void StartWithConsole() {
+        m_store->SetString(L"m_eIconPosition", L"2");
+        m_store->SetString(L"m_bViewLarge", L"FALSE");
+        // Detached: under Wine a program started from the test's console shares it and cannot
+        // attach to another; on Windows a program without console window never has one.
+        m_program = ChildProcess::Start(ProgramPath(), L"", L"", DETACHED_PROCESS);
+        ASSERT_TRUE(m_program);
+        m_dialog = WaitForHiddenDialog(m_program->Id());
+        ASSERT_TRUE(m_dialog);
+        m_indicator = WaitForWindow(kIndicatorClass, m_program->Id());
+        ASSERT_TRUE(m_indicator);
+        m_console = ChildProcess::Start(ConsoleWindowPath(), L"100 80 645 300 80 25", L"",
+                                        CREATE_NEW_CONSOLE);
+        ASSERT_TRUE(m_console);
+        m_window = WaitForWindow(fixture::kConsoleWindowClass, m_console->Id());
+        ASSERT_TRUE(m_window);
+        ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == m_window; }));
+    }
+
+    // Moves the console's cursor; true when the indicator then stands right below the cell.
+    bool CursorFollowed(SHORT column, SHORT row, POINT indicator) {
+        if (SendMessageW(m_window, fixture::kConsoleSetCursor, column, row) != 1) return false;
+        const bool followed = WaitUntil([&] { return ShownAt(m_indicator, indicator); });
+        if (!followed)
+            ADD_FAILURE() << "indicator at " << TopLeft(m_indicator).x << ","
+                          << TopLeft(m_indicator).y << (IsShown(m_indicator) ? " shown" : " hidden");
+        return followed;
+    }
+
+    std::optional<ChildProcess> m_console;
+    HWND m_window = nullptr;
+};
+
+TEST_F(ConsoleTrackingTest, IndicatorFollowsTheCursorOfAConsoleInFront) {
+    StartWithConsole();
     struct CursorCase {
         SHORT column, row;
         POINT indicator;  // right below the cell's font-sized rectangle
@@ -478,16 +539,38 @@ TEST_F(TrackingTest, IndicatorFollowsTheCursorOfAConsoleInFront) {
     for (const CursorCase& c : {CursorCase{10, 5, {188, 156}}, CursorCase{20, 10, {268, 216}},
                                 CursorCase{79, 24, {740, 384}}}) {
         SCOPED_TRACE(testing::Message() << "cell " << c.column << "," << c.row);
-        ASSERT_EQ(SendMessageW(window, fixture::kConsoleSetCursor, c.column, c.row), 1);
-        EXPECT_TRUE(WaitUntil([&] { return ShownAt(m_indicator, c.indicator); }))
-            << "indicator at " << TopLeft(m_indicator).x << "," << TopLeft(m_indicator).y
-            << (IsShown(m_indicator) ? " shown" : " hidden");
+        EXPECT_TRUE(CursorFollowed(c.column, c.row, c.indicator));
     }
 
     // The ticks place the indicator at the cursor again and again but never hide it.
     EXPECT_TRUE(IsShown(m_indicator));
-    ASSERT_TRUE(PostMessageW(m_dialog, WM_COMMAND, kQuit, 0));
-    EXPECT_EQ(program->WaitForExit(kDeadlineMs), 0u);
+    QuitProgram();
+}
+
+TEST_F(ConsoleTrackingTest, AConsoleWhoseHostHangsFreezesNothing) {
+    StartWithConsole();
+    ASSERT_TRUE(CursorFollowed(10, 5, {188, 156}));
+    SuspendedConsoleHost host(m_console->Id());
+    ASSERT_TRUE(host.Suspended());
+    // The user's input makes the next ticks read the console, whose host now answers nothing
+    // (an attach still succeeds; the reads wait); a few ticks go by.
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = MOUSEEVENTF_MOVE;
+    ASSERT_EQ(SendInput(1, &input, sizeof(input)), 1u);
+    Sleep(1000);
+    // Posted messages are handled meanwhile: the tray menu opens.
+    ASSERT_TRUE(PostMessageW(m_dialog, TrayCallbackMessage(), 1, WM_RBUTTONUP));
+    const HWND menu = WaitForPopupMenu(m_program->Id());
+    EXPECT_TRUE(menu);
+    if (menu) {
+        PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
+        EXPECT_TRUE(WaitUntil([&] { return !IsWindow(menu) || !IsShown(menu); }));
+    }
+    // Once the host answers again, the cursor is followed again.
+    host.Resume();
+    EXPECT_TRUE(CursorFollowed(20, 10, {268, 216}));
+    QuitProgram();
 }
 
 }  // namespace
