@@ -1,5 +1,7 @@
 #include "tracking/screen_reader.h"
 
+#include <vector>
+
 #include "framework/unique_handle.h"
 
 namespace {
@@ -20,12 +22,36 @@ DWORD WINAPI AnnounceScreenReaderChange(void*) {
 // screen-reader behaviour. Responsive windows are told within this; a hung one is not waited for.
 constexpr DWORD kFinalAnnouncementWaitMs = 400;
 
+// The announcements that may still be going out.
+std::vector<UniqueKernelHandle> g_announcements;
+
 }  // namespace
 
 void SwitchScreenReader(BOOL on, bool waitForAnnouncement) {
     SystemParametersInfoW(SPI_SETSCREENREADER, on, nullptr, SPIF_UPDATEINIFILE);
-    UniqueKernelHandle thread(CreateThread(nullptr, 0, AnnounceScreenReaderChange, nullptr, 0, nullptr));
-    if (thread && waitForAnnouncement) WaitForSingleObject(thread.get(), kFinalAnnouncementWaitMs);
+    std::erase_if(g_announcements, [](const UniqueKernelHandle& thread) {
+        return WaitForSingleObject(thread.get(), 0) == WAIT_OBJECT_0;
+    });
+    if (HANDLE thread = CreateThread(nullptr, 0, AnnounceScreenReaderChange, nullptr, 0, nullptr))
+        g_announcements.emplace_back(thread);
+    if (waitForAnnouncement) WaitForScreenReaderAnnouncements(kFinalAnnouncementWaitMs);
+}
+
+void WaitForScreenReaderAnnouncements(DWORD timeoutMs) {
+    const ULONGLONG start = GetTickCount64();
+    for (const UniqueKernelHandle& thread : g_announcements) {
+        HANDLE handle = thread.get();
+        for (;;) {
+            const ULONGLONG spent = GetTickCount64() - start;
+            const DWORD left = timeoutMs == INFINITE ? INFINITE
+                               : spent >= timeoutMs  ? 0
+                                                     : static_cast<DWORD>(timeoutMs - spent);
+            // The broadcast comes to this thread's windows too: they answer meanwhile.
+            if (MsgWaitForMultipleObjects(1, &handle, FALSE, left, QS_SENDMESSAGE) != WAIT_OBJECT_0 + 1) break;
+            MSG msg;
+            PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+        }
+    }
 }
 
 bool IsScreenReaderOn() {

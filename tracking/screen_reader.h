@@ -7,6 +7,9 @@
 // Sets the flag in the user profile at once and tells every window from another thread, waited
 // for a little (never for a hung window) when `waitForAnnouncement`: at the end of the program.
 void SwitchScreenReader(BOOL on, bool waitForAnnouncement = false);
+// Waits up to `timeoutMs` for the announcements still going out (a test program waits for them
+// all before it ends: under Wine a process that ends in the middle of a broadcast can hang).
+void WaitForScreenReaderAnnouncements(DWORD timeoutMs);
 bool IsScreenReaderOn();
 
 // The flag as the program found it. A user of a real screen reader has it on before the program

@@ -18,7 +18,10 @@ protected:
         ASSERT_TRUE(m_stop);
         m_wasOn = IsScreenReaderOn();
     }
-    void TearDown() override { SwitchScreenReader(m_wasOn); }
+    void TearDown() override {
+        SwitchScreenReader(m_wasOn);
+        WaitForScreenReaderAnnouncements(INFINITE);
+    }
 
     UniqueKernelHandle m_stop;
     CScreenReaderFlag m_flag;
