@@ -1,10 +1,12 @@
 #pragma once
-// The nine persisted settings. The main dialog keeps them as its own fields (it derives from this
+// The persisted settings: the nine of the first version, then the four added since (a store
+// without them reads their defaults; an older copy keeps them untouched). The main dialog keeps them as its own fields (it derives from this
 // struct); their names are also their names in the store.
 #include <windows.h>
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 class CSettingsStore;
 
@@ -21,6 +23,10 @@ struct SettingsValues {
     BYTE m_bTransparent = 100;               // indicator opacity, 0 to 255
     BOOL m_bViewLarge = FALSE;               // 24 pixels instead of 16
     int32_t m_eIconPosition = 2;             // place next to the caret, 0 to 5
+    BOOL m_bShowCapsLock = TRUE;             // the indicator and tray icon mark Caps Lock when on
+    BOOL m_bHideFullScreen = TRUE;           // no indicator over a program that fills its monitor
+    BOOL m_bScreenReaderMode = TRUE;         // switch the system's screen-reader flag on
+    std::wstring m_strExcludedPrograms;      // executable names, '|' between them
 };
 
 // Initialises `store` (which loads it) and reads the values, taking defaults for missing ones.

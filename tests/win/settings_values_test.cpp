@@ -1,4 +1,4 @@
-// Loading and saving the nine settings values through the real vendor key, as the main dialog
+// Loading and saving the settings values through the real vendor key, as the main dialog
 // does at start and at the end.
 #include "settings/settings_values.h"
 
@@ -34,7 +34,7 @@ protected:
     int autorunRegistrations = 0;
 };
 
-TEST_F(SettingsValuesTest, FirstStartTakesDefaultsRegistersAutorunAndWritesNineValues) {
+TEST_F(SettingsValuesTest, FirstStartTakesDefaultsRegistersAutorunAndWritesEveryValue) {
     SettingsValues v = Run();
     EXPECT_EQ(v.m_wLanguageID, GetUserDefaultLangID());
     EXPECT_TRUE(v.m_bViewTrayLang);
@@ -44,9 +44,16 @@ TEST_F(SettingsValuesTest, FirstStartTakesDefaultsRegistersAutorunAndWritesNineV
     EXPECT_EQ(v.m_bTransparent, 100);
     EXPECT_FALSE(v.m_bViewLarge);
     EXPECT_EQ(v.m_eIconPosition, 2);
+    EXPECT_TRUE(v.m_bShowCapsLock);
+    EXPECT_TRUE(v.m_bHideFullScreen);
+    EXPECT_TRUE(v.m_bScreenReaderMode);
+    EXPECT_EQ(v.m_strExcludedPrograms, L"");
     EXPECT_EQ(autorunRegistrations, 1);
     EXPECT_EQ(key.Values(), (std::map<std::wstring, Value>{
                                 {L"First", {REG_SZ, L"FALSE"}},
+                                {L"m_bHideFullScreen", {REG_SZ, L"TRUE"}},
+                                {L"m_bScreenReaderMode", {REG_SZ, L"TRUE"}},
+                                {L"m_bShowCapsLock", {REG_SZ, L"TRUE"}},
                                 {L"m_bTransparent", {REG_SZ, L"100"}},
                                 {L"m_bViewFlag", {REG_SZ, L"TRUE"}},
                                 {L"m_bViewLarge", {REG_SZ, L"FALSE"}},
@@ -54,6 +61,7 @@ TEST_F(SettingsValuesTest, FirstStartTakesDefaultsRegistersAutorunAndWritesNineV
                                 {L"m_crBKIconAcronym", {REG_SZ, L"-1"}},
                                 {L"m_crIconAcronym", {REG_SZ, L"0"}},
                                 {L"m_eIconPosition", {REG_SZ, L"2"}},
+                                {L"m_strExcludedPrograms", {REG_SZ, L""}},
                                 {L"m_wLanguageID", {REG_SZ, std::to_wstring(GetUserDefaultLangID())}},
                             }));
 }
@@ -96,6 +104,10 @@ TEST_F(SettingsValuesTest, EditedValuesSurviveARestart) {
         v.m_bTransparent = 255;
         v.m_bViewLarge = TRUE;
         v.m_eIconPosition = 5;
+        v.m_bShowCapsLock = FALSE;
+        v.m_bHideFullScreen = FALSE;
+        v.m_bScreenReaderMode = FALSE;
+        v.m_strExcludedPrograms = L"game.exe|mstsc.exe";
     });
     SettingsValues v = Run();
     EXPECT_EQ(v.m_wLanguageID, 1049);
@@ -106,6 +118,10 @@ TEST_F(SettingsValuesTest, EditedValuesSurviveARestart) {
     EXPECT_EQ(v.m_bTransparent, 255);
     EXPECT_TRUE(v.m_bViewLarge);
     EXPECT_EQ(v.m_eIconPosition, 5);
+    EXPECT_FALSE(v.m_bShowCapsLock);
+    EXPECT_FALSE(v.m_bHideFullScreen);
+    EXPECT_FALSE(v.m_bScreenReaderMode);
+    EXPECT_EQ(v.m_strExcludedPrograms, L"game.exe|mstsc.exe");
     EXPECT_EQ(key.Values().at(L"m_crIconAcronym").text, L"-16776961");
 }
 
