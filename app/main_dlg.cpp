@@ -248,8 +248,9 @@ LRESULT CMainDlg::OnInitDialog() {
     CenterInWorkArea(m_hWnd);
 
     if (!m_pfnAttachConsole && !SetHook()) return FailStartup();
-    // Applications report their caret through accessibility events only to a screen reader.
-    g_screenReader.SwitchOn();
+    // Applications report their caret through accessibility events only to a screen reader;
+    // the user may keep the flag out of Orvane's hands, at the price of those carets.
+    if (m_bScreenReaderMode) g_screenReader.SwitchOn();
     if (!m_tracking.Start(this, m_hCaretEvent.get(), m_hWnd)) return FailStartup();
     if (m_pfnAttachConsole && !m_consoleReader.Start(Console(), m_hWnd)) return FailStartup();
     if (!SetTimer(m_hWnd, kTrackingTimerId, kTrackingPeriodMs, nullptr)) return FailStartup();
@@ -398,6 +399,16 @@ LRESULT CMainDlg::OnSettings() {
     return 0;
 }
 
+void CMainDlg::SetScreenReaderMode(BOOL bOn) {
+    if (!bOn == !m_bScreenReaderMode) return;
+    m_bScreenReaderMode = bOn;
+    if (!m_hStopEvent || m_bSessionEnding) return;
+    if (bOn)
+        g_screenReader.SwitchOn();
+    else
+        g_screenReader.Release(false);
+}
+
 LRESULT CMainDlg::OnSetUILanguage(WORD wLanguageID) {
     if (!m_mapUILanguages.contains(wLanguageID)) return 0;
     m_wLanguageID = wLanguageID;
@@ -440,7 +451,7 @@ LRESULT CMainDlg::OnSettingChange(WPARAM wParam) {
     // the entry point's (or the ending session's) to release, and the notification of that
     // switch must not turn it on again.
     if (!m_hStopEvent || m_bSessionEnding) return 0;
-    KeepScreenReaderOn(g_screenReader, m_hStopEvent.get(), wParam);
+    if (m_bScreenReaderMode) KeepScreenReaderOn(g_screenReader, m_hStopEvent.get(), wParam);
     // A new scale for a display is announced this way too.
     OnDisplayChange();
     return 0;

@@ -58,6 +58,9 @@ public:
     void ShowTrayMenu(POINT pt) override;
 
     void RegisterAutorun(BOOL bOn);
+    // Stores the choice; switching it off gives the screen-reader flag back as it was found,
+    // switching it on switches the flag on.
+    void SetScreenReaderMode(BOOL bOn);
     BOOL IsAutorunRegistered() const;
 
     // Rebuilds both text icon maps from m_mapAbbrevNames in these colours (the settings dialog's

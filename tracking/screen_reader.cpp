@@ -70,8 +70,8 @@ void CScreenReaderFlag::SwitchOn() {
     m_bSwitchedOn = true;
 }
 
-void CScreenReaderFlag::Release() {
-    if (m_bSwitchedOn && !m_bWasOn) SwitchScreenReader(FALSE, true);
+void CScreenReaderFlag::Release(bool waitForAnnouncement) {
+    if (m_bSwitchedOn && !m_bWasOn) SwitchScreenReader(FALSE, waitForAnnouncement);
     m_bSwitchedOn = false;
 }
 

@@ -22,8 +22,9 @@ public:
     void SwitchOn();
     // The end of the program (or of the session): back off when this process switched it on
     // and it was off when found; otherwise left as it is. Further calls do nothing until the
-    // next SwitchOn.
-    void Release();
+    // next SwitchOn. The switch-off is waited for a little when `waitForAnnouncement` (at the
+    // end of the program), not while the program goes on.
+    void Release(bool waitForAnnouncement = true);
 
 private:
     bool m_bFound = false;        // the state as found has been read

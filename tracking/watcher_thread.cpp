@@ -7,8 +7,6 @@ namespace {
 // Long enough for a caret that is re-created at once to be reported first, short enough not to
 // be noticed.
 constexpr DWORD kHideDelayMs = 50;
-// The thread has nothing to do on time-outs; they only bound how long a wait lasts.
-constexpr DWORD kWaitTimeoutMs = 1000;
 
 }  // namespace
 
@@ -34,9 +32,10 @@ DWORD CWatcherThread::Run() {
     const HANDLE events[2] = {m_pStopEvent->get(), m_pCaretEvent->get()};
     const HWND owner = *m_pOwner;
     for (;;) {
-        // The stop event comes first, so it wins when both are signalled.
-        const DWORD result = WaitForMultipleObjects(2, events, FALSE, kWaitTimeoutMs);
-        if (result == WAIT_TIMEOUT) continue;
+        // The stop event comes first, so it wins when both are signalled. Nothing but the two
+        // events gives the thread work, so it never wakes up on its own: an idle program costs
+        // nothing here.
+        const DWORD result = WaitForMultipleObjects(2, events, FALSE, INFINITE);
         if (result != WAIT_OBJECT_0 + 1) return 0;  // stopped, or the wait failed
         Sleep(kHideDelayMs);
         PostMessageW(owner, UM_HIDE_INDICATOR, 0, 0);

@@ -140,6 +140,9 @@ LRESULT CSettingsDlg::OnInitDialog() {
     SendMessageW(m_hwndTransparency, TBM_SETPOS, TRUE, main.m_bTransparent);
     SetTransparencyLabel();
     check(m_hwndAutorun, m_pMainDlg->IsAutorunRegistered());
+    check(item(IDC_SHOW_CAPS_LOCK), main.m_bShowCapsLock != 0);
+    check(item(IDC_HIDE_FULL_SCREEN), main.m_bHideFullScreen != 0);
+    check(item(IDC_SCREEN_READER_MODE), main.m_bScreenReaderMode != 0);
 
     // The enabled states follow from the view; settled once the dialog runs.
     PostMessageW(m_hWnd, WM_COMMAND, IDC_VIEW_TEXT, 0);
@@ -280,6 +283,9 @@ LRESULT CSettingsDlg::OnApply() {
     main.m_bTransparent = static_cast<BYTE>(TransparencyPos());
     // Written or removed on every Apply, changed or not.
     main.RegisterAutorun(IsChecked(m_hwndAutorun) ? TRUE : FALSE);
+    main.m_bShowCapsLock = IsDlgButtonChecked(m_hWnd, IDC_SHOW_CAPS_LOCK) == BST_CHECKED ? TRUE : FALSE;
+    main.m_bHideFullScreen = IsDlgButtonChecked(m_hWnd, IDC_HIDE_FULL_SCREEN) == BST_CHECKED ? TRUE : FALSE;
+    main.SetScreenReaderMode(IsDlgButtonChecked(m_hWnd, IDC_SCREEN_READER_MODE) == BST_CHECKED ? TRUE : FALSE);
     main.m_eIconPosition = kDefaultIconPosition;
     for (const PositionRadio& radio : kPositionRadios) {
         if (IsDlgButtonChecked(m_hWnd, radio.id) == BST_CHECKED) {

@@ -244,7 +244,7 @@ TEST_F(DpiTest, TheSettingsDialogShowsEveryTextWhole) {
         else if (cls == L"Button")
             room -= MulDiv(4, int(m_dpi), 96);
         RECT needed{0, 0, room, 0};
-        const bool wraps = cls == L"Static";
+        const bool wraps = cls == L"Static" || (cls == L"Button" && (style & BS_MULTILINE));
         DrawTextW(dc, text->c_str(), -1, &needed, DT_CALCRECT | (wraps ? DT_WORDBREAK : DT_SINGLELINE));
         EXPECT_LE(needed.right, room) << "too wide: " << testing::PrintToString(*text);
         if (wraps || type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON) {

@@ -36,6 +36,9 @@ const std::vector<MenuItem> kGermanMenu{{kQuit, L"Beenden", false},
 // What a first start of an English-speaking user leaves in the store.
 const std::map<std::wstring, std::wstring> kFirstRunStore{
     {L"First", L"FALSE"},
+    {L"m_bHideFullScreen", L"TRUE"},
+    {L"m_bScreenReaderMode", L"TRUE"},
+    {L"m_bShowCapsLock", L"TRUE"},
     {L"m_bTransparent", L"100"},
     {L"m_bViewFlag", L"TRUE"},
     {L"m_bViewLarge", L"FALSE"},
@@ -43,6 +46,7 @@ const std::map<std::wstring, std::wstring> kFirstRunStore{
     {L"m_crBKIconAcronym", L"-1"},
     {L"m_crIconAcronym", L"0"},
     {L"m_eIconPosition", L"2"},
+    {L"m_strExcludedPrograms", L""},
     {L"m_wLanguageID", L"9"},
 };
 
@@ -418,6 +422,34 @@ TEST_F(ProgramTest, TheScreenReaderFlagIsLeftAsItWasFound) {
         EXPECT_TRUE(announcements.WaitUntil([&] { return announcements.Count() >= (foundOn ? 0 : 2); }));
         EXPECT_EQ(announcements.Count(), foundOn ? 0 : 2);
     }
+}
+
+TEST_F(ProgramTest, WithTheScreenReaderModeOffTheFlagIsNeverTouched) {
+    for (const bool foundOn : {false, true}) {
+        SCOPED_TRACE(foundOn ? "found on" : "found off");
+        ResetStore();
+        m_store->SetString(L"m_bScreenReaderMode", L"FALSE");
+        SystemParametersInfoW(SPI_SETSCREENREADER, foundOn, nullptr, SPIF_UPDATEINIFILE | SPIF_SENDCHANGE);
+        ScreenReaderAnnouncements announcements;
+        HWND dialog = Start();
+        ASSERT_TRUE(dialog);
+        ASSERT_TRUE(announcements.WaitUntil([&] { return TrayShows(kEnglishTip); }));
+        EXPECT_EQ(ScreenReaderStoredOn(), foundOn);
+
+        // Another program changes it: the change stays. The broadcast has reached the program
+        // when the system call returns; a switch back would be announced within moments.
+        SystemParametersInfoW(SPI_SETSCREENREADER, !foundOn, nullptr, SPIF_UPDATEINIFILE | SPIF_SENDCHANGE);
+        const ULONGLONG changed = GetTickCount64();
+        announcements.WaitUntil([&] { return GetTickCount64() - changed > 1000; });
+        EXPECT_EQ(ScreenReaderStoredOn(), !foundOn);
+
+        EXPECT_EQ(Quit(dialog), 0u);
+        EXPECT_EQ(ScreenReaderStoredOn(), !foundOn);
+        EXPECT_EQ(StoredValues().at(L"m_bScreenReaderMode"), L"FALSE");
+        // Only the other program's own announcement was made.
+        EXPECT_EQ(announcements.Count(), 1);
+    }
+    SystemParametersInfoW(SPI_SETSCREENREADER, FALSE, nullptr, SPIF_UPDATEINIFILE | SPIF_SENDCHANGE);
 }
 
 TEST_F(ProgramTest, TheRestartManagersRequestToCloseEndsTheProgramTheOrderlyWay) {

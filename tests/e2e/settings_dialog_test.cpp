@@ -322,6 +322,28 @@ TEST_F(SettingsDialogTest, TheSampleCaretsBlink) {
 // ---------------------------------------------------------------------------------------------
 // Apply, Cancel and the language
 
+// The system-wide screen-reader flag, as the user's profile holds it.
+bool ScreenReaderStoredOn() {
+    return ReadStringValue(L"Control Panel\\Accessibility\\Blind Access", L"On") == L"1";
+}
+
+TEST_F(SettingsDialogTest, TheScreenReaderModeSwitchedOffGivesTheFlagBackAtOnceAndOnTakesItAgain) {
+    SystemParametersInfoW(SPI_SETSCREENREADER, FALSE, nullptr, SPIF_UPDATEINIFILE | SPIF_SENDCHANGE);
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_TRUE(WaitUntil(ScreenReaderStoredOn));
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on ? "switched on again" : "switched off");
+        HWND dialog = OpenSettings();
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(IsChecked(dialog, IDC_SCREEN_READER_MODE), !on);
+        ASSERT_TRUE(ClickTo(dialog, IDC_SCREEN_READER_MODE, on));
+        ASSERT_TRUE(Close(dialog, IDOK));
+        EXPECT_TRUE(WaitUntil([&] { return ScreenReaderStoredOn() == on; }));
+    }
+    EXPECT_EQ(QuitAndReadStore().at(L"m_bScreenReaderMode"), L"TRUE");
+    EXPECT_FALSE(ScreenReaderStoredOn());
+}
+
 TEST_F(SettingsDialogTest, ApplyStoresEveryChoice) {
     ASSERT_NO_FATAL_FAILURE(Start());
     HWND dialog = OpenSettings();
@@ -332,6 +354,10 @@ TEST_F(SettingsDialogTest, ApplyStoresEveryChoice) {
     ASSERT_TRUE(WaitUntil([&] { return IsItemEnabled(dialog, IDC_TRANSPARENT_BG); }));
     ASSERT_TRUE(ClickTo(dialog, IDC_TRANSPARENT_BG, true));
     ASSERT_TRUE(ClickTo(dialog, IDC_AUTORUN, true));
+    for (const int id : {IDC_SHOW_CAPS_LOCK, IDC_HIDE_FULL_SCREEN, IDC_SCREEN_READER_MODE}) {
+        EXPECT_TRUE(IsChecked(dialog, id)) << "control " << id;
+        ASSERT_TRUE(ClickTo(dialog, id, false));
+    }
     ASSERT_TRUE(SetTransparency(dialog, 200));
     ASSERT_TRUE(ShowsPercent(dialog, L"21%"));
     ASSERT_TRUE(Close(dialog, IDOK));
@@ -342,7 +368,10 @@ TEST_F(SettingsDialogTest, ApplyStoresEveryChoice) {
                                      {L"m_bViewLarge", L"TRUE"},
                                      {L"m_eIconPosition", L"3"},
                                      {L"m_crBKIconAcronym", Decimal(0x00FFFFFF)},
-                                     {L"m_bTransparent", L"200"}}));
+                                     {L"m_bTransparent", L"200"},
+                                     {L"m_bShowCapsLock", L"FALSE"},
+                                     {L"m_bHideFullScreen", L"FALSE"},
+                                     {L"m_bScreenReaderMode", L"FALSE"}}));
 }
 
 // The system ends a program at log-off soon after WM_ENDSESSION, without its orderly teardown:

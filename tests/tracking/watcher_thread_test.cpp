@@ -95,11 +95,11 @@ TEST_F(WatcherThreadTest, StopsWhenNeverResumedBeforeTeardown) {
     EXPECT_EQ(StopAndJoin(watcher), 0u);
 }
 
-TEST_F(WatcherThreadTest, OutlivesItsWaitTimeOut) {
+TEST_F(WatcherThreadTest, WaitsOnUntilAnEventComes) {
     CreateEvents();
     CWatcherThread watcher(&m_hwnd, &m_stop, &m_caret);
     watcher.Resume();
-    // Longer than one 1000 ms wait: time-outs do nothing and the thread goes on waiting.
+    // Without events the thread neither ends nor posts anything.
     EXPECT_EQ(WaitForSingleObject(watcher.GetHandle(), 2500), static_cast<DWORD>(WAIT_TIMEOUT));
     EXPECT_FALSE(TakeMessage(m_hwnd, UM_HIDE_INDICATOR));
     SetEvent(m_caret.get());

@@ -344,7 +344,9 @@ std::wstring Overflow(HWND control) {
         // Statics wrap at word breaks: a one-line label that wraps is too tall for its control.
         measure(text, DT_WORDBREAK | DT_EXPANDTABS, client.right, client.bottom);
     } else if (std::wstring(cls) == L"Button" && !text.empty()) {
-        measure(text, DT_SINGLELINE, TextRoom(control, dc, client.right), client.bottom);
+        // A multi-line check box wraps its text at word breaks within its height.
+        const bool multiLine = (GetWindowLongPtrW(control, GWL_STYLE) & BS_MULTILINE) != 0;
+        measure(text, multiLine ? DT_WORDBREAK : DT_SINGLELINE, TextRoom(control, dc, client.right), client.bottom);
     } else if (std::wstring(cls) == L"ComboBox") {
         // Every language's name, beside the drop-down button.
         const int room = client.right - GetSystemMetrics(SM_CXVSCROLL) - 4;

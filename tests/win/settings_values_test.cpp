@@ -137,6 +137,9 @@ TEST_F(SettingsValuesTest, WithAnIniFileTheRegistryIsNeitherReadNorWritten) {
     EXPECT_EQ(ReadBytes(dir.File(L"Orvane.ini")),
               "\xEF\xBB\xBF"
               "First = FALSE\r\n"
+              "m_bHideFullScreen = TRUE\r\n"
+              "m_bScreenReaderMode = TRUE\r\n"
+              "m_bShowCapsLock = TRUE\r\n"
               "m_bTransparent = 100\r\n"
               "m_bViewFlag = TRUE\r\n"
               "m_bViewLarge = FALSE\r\n"
@@ -144,6 +147,7 @@ TEST_F(SettingsValuesTest, WithAnIniFileTheRegistryIsNeitherReadNorWritten) {
               "m_crBKIconAcronym = -1\r\n"
               "m_crIconAcronym = 0\r\n"
               "m_eIconPosition = 2\r\n"
+              "m_strExcludedPrograms = \r\n"
               "m_wLanguageID = " + std::to_string(GetUserDefaultLangID()) + "\r\n");
 }
 
