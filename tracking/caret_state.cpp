@@ -4,6 +4,7 @@ void CCaretState::SetCaretState(BOOL shown, HWND window) {
     CCriticalSectionLock lock(m_cs);
     m_bCaretShown = shown;
     m_hCaretWnd = window;
+    ++m_uChanges;
 }
 
 BOOL CCaretState::IsCaretShown() {
@@ -27,9 +28,22 @@ BOOL CCaretState::IsCaretShownOrAwaited() {
 }
 
 bool CCaretState::CheckCaretLoss(HWND foreground, HANDLE caretEvent) {
-    const HWND caretWindow = CaretWindow();
+    HWND caretWindow = nullptr;
+    unsigned changes = 0;
+    {
+        CCriticalSectionLock lock(m_cs);
+        caretWindow = m_hCaretWnd;
+        changes = m_uChanges;
+        if (caretWindow && m_hwndInsideOf == foreground && m_uInsideCheckedAt == changes) return false;
+    }
     // Focus that moved to another field of the same window is not a loss.
-    if (caretWindow == foreground || IsChild(foreground, caretWindow)) return false;
+    if (caretWindow == foreground) return false;
+    if (IsChild(foreground, caretWindow)) {
+        CCriticalSectionLock lock(m_cs);
+        m_hwndInsideOf = foreground;
+        m_uInsideCheckedAt = changes;
+        return false;
+    }
     SetCaretState(FALSE, foreground);
     if (caretEvent) SetEvent(caretEvent);
     return true;

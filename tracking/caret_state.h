@@ -31,4 +31,12 @@ public:
     BOOL m_bCaretShown = FALSE;
     HWND m_hCaretWnd = nullptr;
     bool m_bCaretAwaited = false;
+
+private:
+    // Every change of the pair counts here. The tick remembers the count at which the caret
+    // window was last found inside which foreground window: asking again on every tick would
+    // walk the window tree of another process for an answer that stays while the caret does.
+    unsigned m_uChanges = 0;
+    unsigned m_uInsideCheckedAt = 0;
+    HWND m_hwndInsideOf = nullptr;
 };

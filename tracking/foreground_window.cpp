@@ -34,12 +34,15 @@ HKL ConsoleLayout(DWORD processId, const ConsoleFunctions& console) {
     return reinterpret_cast<HKL>(value);
 }
 
-DWORD KeyboardThread(DWORD foregroundThreadId) {
+DWORD KeyboardThread(DWORD foregroundThreadId, FocusThreadMemo* memo) {
     GUITHREADINFO info{};
     info.cbSize = sizeof(info);
     if (GetGUIThreadInfo(foregroundThreadId, &info) && info.hwndFocus) {
-        if (const DWORD focusThread = GetWindowThreadProcessId(info.hwndFocus, nullptr))
+        if (memo && memo->focus == info.hwndFocus) return memo->thread;
+        if (const DWORD focusThread = GetWindowThreadProcessId(info.hwndFocus, nullptr)) {
+            if (memo) *memo = {info.hwndFocus, focusThread};
             return focusThread;
+        }
     }
     return foregroundThreadId;
 }
@@ -47,7 +50,7 @@ DWORD KeyboardThread(DWORD foregroundThreadId) {
 HKL GetForegroundLayout(const ForegroundWindowState& state, const ConsoleFunctions& console,
                         ThreadLayoutFunction threadLayout, LastLayoutFunction lastLayout) {
     if (!state.m_hwndForeground || !IsWindow(state.m_hwndForeground)) return nullptr;
-    if (!state.m_bConsole) return threadLayout(KeyboardThread(state.m_dwForegroundThreadId));
+    if (!state.m_bConsole) return threadLayout(KeyboardThread(state.m_dwForegroundThreadId, &state.m_focusThread));
     if (!console.attach) return lastLayout ? lastLayout() : nullptr;
     return ConsoleLayout(state.m_dwForegroundProcessId, console);
 }

@@ -243,7 +243,7 @@ DWORD ComparableStyle(const TemplateItem& item) {
 
 TEST(UILanguagesTest, EveryLanguagesSettingsDialogHasTheEnglishControlsInTheEnglishOrder) {
     const DialogTemplateEx english = ReadDialogTemplateEx(LoadLangResource(kSelf, 9, RT_DIALOG, IDD_SETTINGS));
-    ASSERT_EQ(english.items.size(), 35u);
+    ASSERT_EQ(english.items.size(), 40u);
     for (const auto& [lang, name] : kLanguages) {
         SCOPED_TRACE(lang);
         const void* data = nullptr;
