@@ -512,6 +512,7 @@ LRESULT CMainDlg::OnDisplayChange() {
     // A display's DPI changed, or displays came or went: the indicator takes the size for the
     // display under the last caret, the tray the size for the primary display. Pictures of a
     // size already drawn are reused.
+    m_away.DisplaysChanged();
     if (m_pIndicator && m_pIndicator->Hwnd() && IsWindowVisible(m_pIndicator->Hwnd())) FollowDisplayDpi(m_rcCaret);
     if (m_bViewTrayLang == 1 && m_hklLast) {
         const LayoutKey key = LayoutKeyOf(reinterpret_cast<UINT_PTR>(m_hklLast));

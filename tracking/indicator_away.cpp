@@ -12,15 +12,12 @@ constexpr size_t kMaxRememberedNames = 64;
 
 }  // namespace
 
-bool CoversItsMonitor(HWND window) {
+bool CoversItsMonitor(HWND window, const RECT& rc) {
     if (!window || window == GetDesktopWindow() || window == GetShellWindow()) return false;
     const LONG style = GetWindowLongW(window, GWL_STYLE);
     if (IsZoomed(window) && (style & WS_CAPTION) == WS_CAPTION) return false;
-    RECT rc{};
     MONITORINFO mi{sizeof(mi)};
-    if (!GetWindowRect(window, &rc) ||
-        !GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONULL), &mi))
-        return false;
+    if (!GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONULL), &mi)) return false;
     const RECT& m = mi.rcMonitor;
     return CoversMonitor({rc.left, rc.top, rc.right, rc.bottom}, {m.left, m.top, m.right, m.bottom});
 }
@@ -35,6 +32,7 @@ void CIndicatorAway::SetRules(bool hideFullScreen, std::wstring_view excludedPro
     m_bHideFullScreen = hideFullScreen;
     m_excluded = ParseProgramList(excludedPrograms);
     m_hwnd = nullptr;
+    m_rcWindow = {};
 }
 
 const std::wstring& CIndicatorAway::ProcessName(DWORD processId) {
@@ -44,6 +42,15 @@ const std::wstring& CIndicatorAway::ProcessName(DWORD processId) {
 }
 
 bool CIndicatorAway::Check(HWND foreground) {
+    bool fullScreen = false;
+    if (m_bHideFullScreen) {
+        RECT rc{};
+        if (GetWindowRect(foreground, &rc)) {
+            if (foreground != m_hwnd || !EqualRect(&rc, &m_rcWindow)) m_bCovers = CoversItsMonitor(foreground, rc);
+            m_rcWindow = rc;
+            fullScreen = m_bCovers;
+        }
+    }
     if (foreground != m_hwnd) {
         m_hwnd = foreground;
         DWORD processId = 0;
@@ -56,6 +63,6 @@ bool CIndicatorAway::Check(HWND foreground) {
     } else if (m_bShellFullScreen) {
         m_bShellFullScreen = ShellReportsFullScreen();
     }
-    m_bAway = m_bExcludedHere || (m_bHideFullScreen && (m_bShellFullScreen || CoversItsMonitor(foreground)));
+    m_bAway = m_bExcludedHere || (m_bHideFullScreen && (m_bShellFullScreen || fullScreen));
     return m_bAway;
 }

@@ -23,6 +23,8 @@ public:
     bool IsAway() const { return m_bAway; }
     // The window the last Check examined.
     HWND Window() const { return m_hwnd; }
+    // Displays came, went or changed: whether a window covers its monitor is found out again.
+    void DisplaysChanged() { m_rcWindow = {}; }
 
 private:
     // The executable's file name of the process, empty when the system does not tell.
@@ -35,10 +37,15 @@ private:
     bool m_bExcludedHere = false;
     bool m_bShellFullScreen = false;
     bool m_bAway = false;
+    // The examined window's rectangle at the last check, and whether it covered its monitor
+    // then: the monitor is asked again only when the rectangle changes, not on every tick.
+    RECT m_rcWindow{};
+    bool m_bCovers = false;
 };
 
 // Whether the window covers its whole monitor; never the desktop or the shell's window, nor a
 // maximised window with a title bar (which covers the monitor when the taskbar hides itself).
-bool CoversItsMonitor(HWND window);
+// `rc` is the window's rectangle.
+bool CoversItsMonitor(HWND window, const RECT& rc);
 // Whether the shell reports a full-screen program or a presentation.
 bool ShellReportsFullScreen();
