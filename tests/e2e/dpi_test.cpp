@@ -273,7 +273,7 @@ TEST_F(DpiTest, TheExcludedProgramsDialogShowsEveryTextWholeInEveryLanguage) {
         HWND settings = OpenSettings();
         ASSERT_TRUE(settings);
         ASSERT_TRUE(WaitUntil([&] { return WindowText(settings) == std::wstring(language.caption); }));
-        ASSERT_TRUE(PostMessageW(settings, WM_COMMAND, MAKEWPARAM(IDC_EXCLUDED_PROGRAMS, BN_CLICKED), 0));
+        ASSERT_TRUE(Click(settings, IDC_EXCLUDED_PROGRAMS));
         HWND dialog = WaitForShownDialog(m_program->Id(), settings);
         ASSERT_TRUE(dialog);
         EXPECT_EQ(CheckEveryTextFits(dialog, m_dpi, {}, {}), 8);

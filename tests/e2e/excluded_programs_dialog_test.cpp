@@ -45,7 +45,7 @@ protected:
     // The settings dialog and, opened from it, the dialog of the excluded programs.
     bool OpenBoth() {
         m_settings = OpenSettings();
-        if (!m_settings || !PostMessageW(m_settings, WM_COMMAND, MAKEWPARAM(IDC_EXCLUDED_PROGRAMS, BN_CLICKED), 0)) return false;
+        if (!m_settings || !Click(m_settings, IDC_EXCLUDED_PROGRAMS)) return false;
         m_dialog = WaitForShownDialog(m_program->Id(), m_settings);
         return m_dialog != nullptr;
     }
@@ -111,7 +111,7 @@ TEST_F(ExcludedProgramsDialogTest, NamesAreAddedTypedOrPickedAndRemovedAndOnlyAp
     EXPECT_TRUE(ListShows({L"vlc.exe", L"mstsc.exe"}));
     // A Cancel of this dialog drops what it changed: the settings dialog keeps the list it had.
     ASSERT_TRUE(CloseDialog(IDCANCEL));
-    ASSERT_TRUE(PostMessageW(m_settings, WM_COMMAND, MAKEWPARAM(IDC_EXCLUDED_PROGRAMS, BN_CLICKED), 0));
+    ASSERT_TRUE(Click(m_settings, IDC_EXCLUDED_PROGRAMS));
     m_dialog = WaitForShownDialog(m_program->Id(), m_settings);
     ASSERT_TRUE(m_dialog);
     EXPECT_TRUE(ListShows({L"vlc.exe"}));
