@@ -255,6 +255,7 @@ LRESULT CMainDlg::OnInitDialog() {
     if (m_pfnAttachConsole && !m_consoleReader.Start(Console(), m_hWnd)) return FailStartup();
     if (!SetTimer(m_hWnd, kTrackingTimerId, kTrackingPeriodMs, nullptr)) return FailStartup();
     CreateIndicator();
+    m_away.SetRules(m_bHideFullScreen != FALSE, m_strExcludedPrograms);
     m_watcher.Resume();
     return TRUE;
 }
@@ -298,6 +299,14 @@ ConsoleFunctions CMainDlg::Console() const {
 }
 
 int CMainDlg::PlaceIndicator(RECT rc) {
+    // A caret of a window that came to the front since the last tick: whether the indicator may
+    // show over it is settled first.
+    if (const HWND foreground = GetForegroundWindow(); foreground && foreground != m_away.Window())
+        m_away.Check(foreground);
+    if (m_away.IsAway()) {
+        HideIndicator();
+        return 0;
+    }
     // Within one monitor this finds the DPI unchanged and draws nothing.
     FollowDisplayDpi(rc);
     const UINT dpi = m_pIndicator ? m_pIndicator->Dpi() : kBaseDpi;
@@ -314,9 +323,29 @@ void CMainDlg::ShowLayout(HKL layout) {
     }
 }
 
+void CMainDlg::HideIndicator() {
+    if (m_pIndicator && m_pIndicator->Hwnd() && IsWindowVisible(m_pIndicator->Hwnd()))
+        ShowWindow(m_pIndicator->Hwnd(), SW_HIDE);
+}
+
+void CMainDlg::TickAway(HWND foreground) {
+    const bool wasAway = m_away.IsAway();
+    if (m_away.Check(foreground) == wasAway) return;
+    if (!wasAway) {
+        HideIndicator();
+        return;
+    }
+    // Back next to the caret it had when it went away (or has since moved to); a console's tick
+    // places it anyway.
+    if (m_bConsole || !IsCaretShown()) return;
+    const HWND caretWindow = CaretWindow();
+    if (caretWindow == foreground || IsChild(foreground, caretWindow)) PlaceIndicator(m_rcCaret);
+}
+
 LRESULT CMainDlg::OnTimer() {
     m_tracking.ReplaceIfStuck();
     if (!Update(GetForegroundWindow())) return 0;
+    TickAway(m_hwndForeground);
     if (m_bConsole && m_pfnAttachConsole) {
         TickConsole();
         return 0;
@@ -389,6 +418,10 @@ LRESULT CMainDlg::OnSettings() {
     }
     m_pSettingsDlg = std::make_unique<CSettingsDlg>(*this);
     const INT_PTR result = m_pSettingsDlg->DoModal(m_hWnd);
+    if (result == IDOK) {
+        m_away.SetRules(m_bHideFullScreen != FALSE, m_strExcludedPrograms);
+        if (m_hwndForeground) TickAway(m_hwndForeground);
+    }
     if (result != RESTART_EXIT_CODE) {
         // The preview drew the shared text icons in the colours it showed; after Apply, Cancel
         // or a failure alike they go back to the values the main dialog holds.
@@ -479,6 +512,7 @@ LRESULT CMainDlg::OnDisplayChange() {
     // A display's DPI changed, or displays came or went: the indicator takes the size for the
     // display under the last caret, the tray the size for the primary display. Pictures of a
     // size already drawn are reused.
+    m_away.DisplaysChanged();
     if (m_pIndicator && m_pIndicator->Hwnd() && IsWindowVisible(m_pIndicator->Hwnd())) FollowDisplayDpi(m_rcCaret);
     if (m_bViewTrayLang == 1 && m_hklLast) {
         const LayoutKey key = LayoutKeyOf(reinterpret_cast<UINT_PTR>(m_hklLast));

@@ -25,6 +25,7 @@
 #include "tracking/console_read_schedule.h"
 #include "tracking/console_reader.h"
 #include "tracking/foreground_window.h"
+#include "tracking/indicator_away.h"
 #include "tracking/screen_reader.h"
 #include "tracking/tracking_thread.h"
 #include "tracking/watcher_thread.h"
@@ -98,6 +99,9 @@ public:
     // WM_INITDIALOG to WM_DESTROY.
     CConsoleReader m_consoleReader;
     ConsoleReadSchedule m_consoleSchedule;
+    // Whether the indicator stays away from the window in front (an excluded or full-screen
+    // program); the settings it follows are set at the start and after each Apply.
+    CIndicatorAway m_away;
     HKL m_hklCurrent = nullptr;  // the layout detected last; a bare language id before the first poll
     HKL m_hklLast = nullptr;     // the layout last handed to the indicator refresh
     RECT m_rcCaret{};
@@ -130,6 +134,10 @@ private:
     // there is no indicator window.
     int PlaceIndicator(RECT rc);
     bool ResolveConsoleFunctions();
+    // The tick's check whether the indicator stays away from `foreground`: hidden when that
+    // begins, back next to the caret when it ends.
+    void TickAway(HWND foreground);
+    void HideIndicator();
     // The tick's layout step: m_hklCurrent = `layout`, and the indicator refreshed when it changed.
     void ShowLayout(HKL layout);
     // The tick's console step where the system can attach to consoles.

@@ -6,13 +6,27 @@
 #define IDR_TRAYMENU 201
 #define IDI_UNKNOWN_FLAG 204
 #define IDD_SETTINGS 206
+#define IDD_EXCLUDED_PROGRAMS 207
 
 #define IDS_TRAY_TIP 204
 #define IDS_WEB_PAGE 205
 #define IDS_MAILTO 206
+#define IDS_EXCLUDED_TOO_LONG 220
+#define IDS_EXCLUDED_INVALID 221
 
 #define ID_APP_EXIT 57665
 #define ID_SETTINGS 32785
+
+// Controls of the dialog of the programs where the indicator stays away.
+#define IDC_EXCLUDED_LIST 1101
+#define IDC_EXCLUDED_REMOVE 1102
+#define IDC_EXCLUDED_OPEN 1103
+#define IDC_EXCLUDED_ADD_OPEN 1104
+#define IDC_EXCLUDED_NAME 1105
+#define IDC_EXCLUDED_ADD_NAME 1106
+#define IDC_STATIC_EXCLUDED_LIST 1107
+#define IDC_STATIC_EXCLUDED_OPEN 1108
+#define IDC_STATIC_EXCLUDED_NAME 1109
 
 // Controls of the settings dialog.
 #define IDC_LANGUAGE 1002

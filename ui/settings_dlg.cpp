@@ -13,6 +13,7 @@
 #include "res/resource.h"
 #include "tracking/indicator_position.h"
 #include "tracking/indicator_side.h"
+#include "ui/excluded_programs_dlg.h"
 #include "ui/settings_choices.h"
 
 namespace {
@@ -85,6 +86,7 @@ std::optional<LRESULT> CSettingsDlg::HandleMessage(UINT uMsg, WPARAM wParam, LPA
         case IDC_LANGUAGE:
             if (HIWORD(wParam) == CBN_SELCHANGE) return OnLanguageSelChange();
             break;
+        case IDC_EXCLUDED_PROGRAMS: return OnExcludedPrograms();
         }
         return std::nullopt;
     case WM_NOTIFY:
@@ -134,6 +136,7 @@ LRESULT CSettingsDlg::OnInitDialog() {
     check(m_hwndTransparentBg, (main.m_crBKIconAcronym >> 24) == 0);
     m_crText = main.m_crIconAcronym;
     m_crBackground = main.m_crBKIconAcronym;
+    m_strExcludedPrograms = main.m_strExcludedPrograms;
 
     SendMessageW(m_hwndTransparency, TBM_SETRANGE, TRUE, MAKELPARAM(kMinOpacity, kMaxOpacity));
     // The trackbar clamps a stored opacity below the range to its minimum.
@@ -281,6 +284,7 @@ LRESULT CSettingsDlg::OnApply() {
     main.m_crIconAcronym = m_crText;
     main.m_crBKIconAcronym = BackgroundWithAlpha();
     main.m_bTransparent = static_cast<BYTE>(TransparencyPos());
+    main.m_strExcludedPrograms = m_strExcludedPrograms;
     // Written or removed on every Apply, changed or not.
     main.RegisterAutorun(IsChecked(m_hwndAutorun) ? TRUE : FALSE);
     main.m_bShowCapsLock = IsDlgButtonChecked(m_hWnd, IDC_SHOW_CAPS_LOCK) == BST_CHECKED ? TRUE : FALSE;
@@ -294,6 +298,12 @@ LRESULT CSettingsDlg::OnApply() {
         }
     }
     EndDialog(m_hWnd, IDOK);
+    return 0;
+}
+
+LRESULT CSettingsDlg::OnExcludedPrograms() {
+    CExcludedProgramsDlg dialog(*m_pMainDlg, m_strExcludedPrograms);
+    if (dialog.DoModal(m_hWnd) == IDOK) m_strExcludedPrograms = dialog.Programs();
     return 0;
 }
 

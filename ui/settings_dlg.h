@@ -41,6 +41,7 @@ private:
     LRESULT OnLanguageSelChange();
     LRESULT OnTransparencyNotify();
     LRESULT OnDpiChanged();
+    LRESULT OnExcludedPrograms();
 
     void UpdatePreview();
     void CenterDialog();
@@ -65,6 +66,8 @@ private:
     CHyperLink m_hlWeb;
     DWORD m_crText = 0;
     DWORD m_crBackground = 0;  // its alpha byte only seeds the colour dialog: the box decides
+    // The excluded programs as the "Programs..." dialog left them; stored on Apply.
+    std::wstring m_strExcludedPrograms;
 
     HWND m_hwndLanguage = nullptr;
     HWND m_hwndViewText = nullptr;

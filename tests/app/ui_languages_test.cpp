@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "res/resource.h"
+#include "tracking/program_list.h"
 
 namespace {
 
@@ -272,6 +273,53 @@ TEST(UILanguagesTest, EveryLanguagesSettingsDialogHasTheEnglishControlsInTheEngl
             // A control with a text in English has one in every language.
             EXPECT_EQ(a.text.empty(), e.text.empty());
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The dialog of the excluded programs: a template of its own in every language, with the English
+// controls in the English order, every text translated, and the two messages it may show.
+TEST(UILanguagesTest, EveryLanguagesExcludedProgramsDialogHasTheEnglishControlsAndItsOwnTexts) {
+    const DialogTemplateEx english =
+        ReadDialogTemplateEx(LoadLangResource(kSelf, 9, RT_DIALOG, IDD_EXCLUDED_PROGRAMS));
+    ASSERT_EQ(english.items.size(), 11u);
+    for (const auto& [lang, name] : kLanguages) {
+        SCOPED_TRACE(lang);
+        const void* data = nullptr;
+        if (HRSRC found = FindResourceExW(kSelf, RT_DIALOG, MAKEINTRESOURCEW(IDD_EXCLUDED_PROGRAMS), lang))
+            data = LockResource(LoadResource(kSelf, found));
+        ASSERT_NE(data, nullptr) << "no template of its own";
+        const DialogTemplateEx d = ReadDialogTemplateEx(data);
+        EXPECT_EQ(d.style, english.style);
+        EXPECT_EQ(d.face, english.face);
+        EXPECT_EQ(d.pointSize, english.pointSize);
+        EXPECT_FALSE(d.caption.empty());
+        EXPECT_EQ(lang == 9, d.caption == english.caption);
+        ASSERT_EQ(d.items.size(), english.items.size());
+        for (size_t i = 0; i < d.items.size(); ++i) {
+            const TemplateItem& a = d.items[i];
+            const TemplateItem& e = english.items[i];
+            SCOPED_TRACE(testing::Message() << "control " << i << ", id " << static_cast<int>(e.id));
+            EXPECT_EQ(a.id, e.id);
+            EXPECT_EQ(a.cls, e.cls);
+            EXPECT_EQ(ComparableStyle(a), ComparableStyle(e));
+            EXPECT_EQ(a.text.empty(), e.text.empty());
+            // The labels are translated (buttons such as "OK" may stay as they are).
+            if (_wcsicmp(a.cls.c_str(), L"Static") == 0 && lang != 9) {
+                EXPECT_NE(a.text, e.text);
+            }
+        }
+        for (UINT id : {IDS_EXCLUDED_TOO_LONG, IDS_EXCLUDED_INVALID}) {
+            const std::wstring text = LoadLangString(kSelf, lang, id);
+            EXPECT_FALSE(text.empty()) << id;
+            EXPECT_EQ(lang == 9, text == LoadLangString(kSelf, 9, id)) << id;
+        }
+        // The limit the message names is the one the list keeps.
+        EXPECT_NE(LoadLangString(kSelf, lang, IDS_EXCLUDED_TOO_LONG).find(std::to_wstring(kProgramListMaxLength)),
+                  std::wstring::npos);
     }
 }
 

@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "framework/dpi.h"
 #include "render/acronym_icon.h"
@@ -202,35 +204,29 @@ TEST_F(DpiTest, ASystemCaretIsTakenFromTheSystemOnlyInAWindowDrawnForItsMonitors
     QuitAndReadStore();
 }
 
-// The dialog's texts measured with its font at the screen's DPI ("MS Shell Dlg", 8 points, the
-// labels and group titles bold): each fits its control, so that nothing is cut off.
-TEST_F(DpiTest, TheSettingsDialogShowsEveryTextWhole) {
-    ASSERT_NO_FATAL_FAILURE(Start({{L"m_wLanguageID", L"1033"}}));
-    HWND dialog = OpenSettings();
-    ASSERT_TRUE(dialog);
-    ASSERT_TRUE(WaitUntil([&] { return WindowText(dialog) == std::wstring(kEnglishCaption); }));
-
+// The texts of a dialog measured with its font at `dpi` ("MS Shell Dlg", 8 points; the controls
+// `boldIds` bold): each fits its control, so that nothing is cut off. The number checked.
+int CheckEveryTextFits(HWND dialog, UINT dpi, const std::vector<int>& boldIds, const std::vector<int>& skipIds) {
     LOGFONTW lf{};
-    lf.lfHeight = -MulDiv(8, int(m_dpi), 72);
+    lf.lfHeight = -MulDiv(8, int(dpi), 72);
     lf.lfWeight = FW_NORMAL;
     lf.lfCharSet = DEFAULT_CHARSET;
     lstrcpynW(lf.lfFaceName, L"MS Shell Dlg", LF_FACESIZE);
     UniqueHfont regular(CreateFontIndirectW(&lf));
     lf.lfWeight = FW_BOLD;
     UniqueHfont bold(CreateFontIndirectW(&lf));
-    ASSERT_TRUE(regular && bold);
-    const int boldIds[] = {IDC_STATIC_WWW,      IDC_STATIC_EMAIL,     IDC_STATIC_LANGUAGE, IDC_STATIC_TRANSPARENCY,
-                           IDC_GROUP_INDICATOR, IDC_GROUP_APPEARANCE, IDC_GROUP_SIZE,      IDC_GROUP_LOCATION};
+    EXPECT_TRUE(regular && bold);
+    if (!regular || !bold) return 0;
     HDC dc = CreateCompatibleDC(nullptr);
     int checked = 0;
     for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
         const int id = GetDlgCtrlID(child);
         const std::wstring cls = ClassName(child);
         const std::optional<std::wstring> text = WindowText(child);
-        if (!text || text->empty() || id == IDC_POS_CARET || id == IDC_CARET_SAMPLE) continue;
+        if (!text || text->empty() || std::find(skipIds.begin(), skipIds.end(), id) != skipIds.end()) continue;
         if (cls != L"Static" && cls != L"Button") continue;
         SCOPED_TRACE(testing::Message() << "control " << id);
-        const bool isBold = std::find(std::begin(boldIds), std::end(boldIds), id) != std::end(boldIds);
+        const bool isBold = std::find(boldIds.begin(), boldIds.end(), id) != boldIds.end();
         SelectObject(dc, isBold ? bold.get() : regular.get());
         RECT client{};
         GetClientRect(child, &client);
@@ -240,9 +236,9 @@ TEST_F(DpiTest, TheSettingsDialogShowsEveryTextWhole) {
         // frame's corner; a push button its edges.
         int room = client.right;
         if (cls == L"Button" && type != BS_PUSHBUTTON && type != BS_DEFPUSHBUTTON)
-            room -= type == BS_GROUPBOX ? MulDiv(8, int(m_dpi), 96) : MulDiv(16, int(m_dpi), 96);
+            room -= type == BS_GROUPBOX ? MulDiv(8, int(dpi), 96) : MulDiv(16, int(dpi), 96);
         else if (cls == L"Button")
-            room -= MulDiv(4, int(m_dpi), 96);
+            room -= MulDiv(4, int(dpi), 96);
         RECT needed{0, 0, room, 0};
         const bool wraps = cls == L"Static" || (cls == L"Button" && (style & BS_MULTILINE));
         DrawTextW(dc, text->c_str(), -1, &needed, DT_CALCRECT | (wraps ? DT_WORDBREAK : DT_SINGLELINE));
@@ -253,9 +249,40 @@ TEST_F(DpiTest, TheSettingsDialogShowsEveryTextWhole) {
         ++checked;
     }
     DeleteDC(dc);
-    EXPECT_GE(checked, 15);
+    return checked;
+}
+
+TEST_F(DpiTest, TheSettingsDialogShowsEveryTextWhole) {
+    ASSERT_NO_FATAL_FAILURE(Start({{L"m_wLanguageID", L"1033"}}));
+    HWND dialog = OpenSettings();
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(WaitUntil([&] { return WindowText(dialog) == std::wstring(kEnglishCaption); }));
+    const std::vector<int> boldIds{IDC_STATIC_WWW,      IDC_STATIC_EMAIL,     IDC_STATIC_LANGUAGE, IDC_STATIC_TRANSPARENCY,
+                                   IDC_GROUP_INDICATOR, IDC_GROUP_APPEARANCE, IDC_GROUP_SIZE,      IDC_GROUP_LOCATION};
+    EXPECT_GE(CheckEveryTextFits(dialog, m_dpi, boldIds, {IDC_POS_CARET, IDC_CARET_SAMPLE}), 15);
     ASSERT_TRUE(Close(dialog, IDCANCEL));
     QuitAndReadStore();
+}
+
+// The dialog of the excluded programs in every interface language, opened from the settings
+// dialog's "Programs..." button.
+TEST_F(DpiTest, TheExcludedProgramsDialogShowsEveryTextWholeInEveryLanguage) {
+    for (const InterfaceLanguage& language : kInterfaceLanguages) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(language.name)));
+        ASSERT_NO_FATAL_FAILURE(Start({{L"m_wLanguageID", language.stored}}));
+        HWND settings = OpenSettings();
+        ASSERT_TRUE(settings);
+        ASSERT_TRUE(WaitUntil([&] { return WindowText(settings) == std::wstring(language.caption); }));
+        ASSERT_TRUE(Click(settings, IDC_EXCLUDED_PROGRAMS));
+        HWND dialog = WaitForShownDialog(m_program->Id(), settings);
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(CheckEveryTextFits(dialog, m_dpi, {}, {}), 8);
+        ASSERT_TRUE(Click(dialog, IDCANCEL));
+        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }));
+        ASSERT_TRUE(Close(settings, IDCANCEL));
+        QuitAndReadStore();
+        if (HasFatalFailure()) return;
+    }
 }
 
 }  // namespace

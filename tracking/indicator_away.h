@@ -1,0 +1,51 @@
+#pragma once
+// Whether the indicator stays away from the window in front: a program on the user's list of
+// excluded programs, or (when the user wants it) a program that fills its monitor. The tray icon
+// is not concerned: it goes on showing the layout.
+//
+// Asked on the tracking tick and when a caret comes from a window that came to the front since;
+// nothing here polls on its own. The executable name of a process is asked once and kept.
+#include <windows.h>
+
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "tracking/program_list.h"
+
+class CIndicatorAway {
+public:
+    // New settings; the next Check examines its window afresh.
+    void SetRules(bool hideFullScreen, std::wstring_view excludedPrograms);
+
+    // Whether the indicator stays away while `foreground` is in front; remembered for IsAway.
+    bool Check(HWND foreground);
+    bool IsAway() const { return m_bAway; }
+    // The window the last Check examined.
+    HWND Window() const { return m_hwnd; }
+    // Displays came, went or changed: whether a window covers its monitor is found out again.
+    void DisplaysChanged() { m_rcWindow = {}; }
+
+private:
+    // The executable's file name of the process, empty when the system does not tell.
+    const std::wstring& ProcessName(DWORD processId);
+
+    bool m_bHideFullScreen = false;
+    ProgramList m_excluded;
+    std::map<DWORD, std::wstring> m_names;
+    HWND m_hwnd = nullptr;
+    bool m_bExcludedHere = false;
+    bool m_bShellFullScreen = false;
+    bool m_bAway = false;
+    // The examined window's rectangle at the last check, and whether it covered its monitor
+    // then: the monitor is asked again only when the rectangle changes, not on every tick.
+    RECT m_rcWindow{};
+    bool m_bCovers = false;
+};
+
+// Whether the window covers its whole monitor; never the desktop or the shell's window, nor a
+// maximised window with a title bar (which covers the monitor when the taskbar hides itself).
+// `rc` is the window's rectangle.
+bool CoversItsMonitor(HWND window, const RECT& rc);
+// Whether the shell reports a full-screen program or a presentation.
+bool ShellReportsFullScreen();
