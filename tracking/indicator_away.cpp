@@ -14,6 +14,11 @@ constexpr size_t kMaxRememberedNames = 64;
 
 bool CoversItsMonitor(HWND window, const RECT& rc) {
     if (!window || window == GetDesktopWindow() || window == GetShellWindow()) return false;
+    // The desktop's icons sit in a window of the shell's that covers the monitor too (renaming an
+    // icon there has a caret).
+    wchar_t className[16] = {};
+    GetClassNameW(window, className, 16);
+    if (lstrcmpW(className, L"WorkerW") == 0 || lstrcmpW(className, L"Progman") == 0) return false;
     const LONG style = GetWindowLongW(window, GWL_STYLE);
     if (IsZoomed(window) && (style & WS_CAPTION) == WS_CAPTION) return false;
     MONITORINFO mi{sizeof(mi)};

@@ -43,7 +43,7 @@ private:
     bool m_bCovers = false;
 };
 
-// Whether the window covers its whole monitor; never the desktop or the shell's window, nor a
+// Whether the window covers its whole monitor; never the desktop or the shell's windows, nor a
 // maximised window with a title bar (which covers the monitor when the taskbar hides itself).
 // `rc` is the window's rectangle.
 bool CoversItsMonitor(HWND window, const RECT& rc);

@@ -131,7 +131,7 @@ TEST_F(ProgramTest, ASecondCopyEndsAtOnceWithZeroAndTheFirstRunsOn) {
     EXPECT_EQ(Quit(dialog), 0u);
 }
 
-TEST_F(ProgramTest, QuitAndCloseEndWithZeroAndLeaveTheNineValues) {
+TEST_F(ProgramTest, QuitAndCloseEndWithZeroAndLeaveEveryValue) {
     struct Case {
         const char* name;
         UINT message;
