@@ -350,7 +350,8 @@ LRESULT CMainDlg::OnTimer() {
         TickConsole();
         return 0;
     }
-    ShowLayout(GetForegroundLayout(*this, Console(), GetKeyboardLayout, GetLastLayout));
+    // Update has just found the window to exist.
+    ShowLayout(LayoutOfExaminedWindow(*this, Console(), GetKeyboardLayout, GetLastLayout));
     // A console reports no caret loss: its cursor is always there. Without the attach function
     // its cursor cannot be read either.
     if (m_bConsole) return 0;

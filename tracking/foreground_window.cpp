@@ -50,6 +50,12 @@ DWORD KeyboardThread(DWORD foregroundThreadId, FocusThreadMemo* memo) {
 HKL GetForegroundLayout(const ForegroundWindowState& state, const ConsoleFunctions& console,
                         ThreadLayoutFunction threadLayout, LastLayoutFunction lastLayout) {
     if (!state.m_hwndForeground || !IsWindow(state.m_hwndForeground)) return nullptr;
+    return LayoutOfExaminedWindow(state, console, threadLayout, lastLayout);
+}
+
+HKL LayoutOfExaminedWindow(const ForegroundWindowState& state, const ConsoleFunctions& console,
+                           ThreadLayoutFunction threadLayout, LastLayoutFunction lastLayout) {
+    if (!state.m_hwndForeground) return nullptr;
     if (!state.m_bConsole) return threadLayout(KeyboardThread(state.m_dwForegroundThreadId, &state.m_focusThread));
     if (!console.attach) return lastLayout ? lastLayout() : nullptr;
     return ConsoleLayout(state.m_dwForegroundProcessId, console);

@@ -40,6 +40,9 @@ DWORD KeyboardThread(DWORD foregroundThreadId, FocusThreadMemo* memo = nullptr);
 // is null (the hook library's GetLastLayout).
 HKL GetForegroundLayout(const ForegroundWindowState& state, const ConsoleFunctions& console,
                         ThreadLayoutFunction threadLayout, LastLayoutFunction lastLayout);
+// The same for a window the caller has just found to exist (the tick, right after Update).
+HKL LayoutOfExaminedWindow(const ForegroundWindowState& state, const ConsoleFunctions& console,
+                           ThreadLayoutFunction threadLayout, LastLayoutFunction lastLayout);
 
 // A console's layout as the numeric value of its layout name; 0 when the console cannot be
 // attached to or its name is not a number. Leaves the program detached.
