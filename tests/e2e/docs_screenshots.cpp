@@ -34,6 +34,7 @@ using e2e::WaitUntil;
 constexpr UINT kSettings = 32785;
 constexpr UINT kTrayIconId = 1;
 constexpr int kPositionCaretId = 1026;
+constexpr int kExcludedProgramsButtonId = 1037;
 constexpr wchar_t kSampleText[] = L"Hello, world! \x041F\x0440\x0438\x0432\x0435\x0442";
 // Layered windows are blended against black without a compositor: the pictures show the
 // indicator opaque.
@@ -224,6 +225,39 @@ public:
         return taken;
     }
 
+    // The dialog of the programs without the indicator, opened from the settings dialog with the
+    // stored list in it.
+    bool ExcludedProgramsScene(const wchar_t* name) {
+        PostMessageW(m_dialog, WM_COMMAND, kSettings, 0);
+        HWND settings = nullptr;
+        WaitUntil([&] {
+            for (HWND w : e2e::TopLevelWindows(L"#32770", m_program->Id()))
+                if (IsShown(w) && w != m_dialog) settings = w;
+            return settings != nullptr;
+        });
+        if (!settings) return false;
+        PostMessageW(settings, WM_COMMAND, MAKEWPARAM(kExcludedProgramsButtonId, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(settings, kExcludedProgramsButtonId)));
+        HWND programs = nullptr;
+        WaitUntil([&] {
+            for (HWND w : e2e::TopLevelWindows(L"#32770", m_program->Id()))
+                if (IsShown(w) && GetWindow(w, GW_OWNER) == settings) programs = w;
+            return programs != nullptr;
+        });
+        if (!programs) {
+            std::printf("%ls: no dialog of excluded programs\n", name);
+            PostMessageW(settings, WM_COMMAND, IDCANCEL, 0);
+            return false;
+        }
+        Settle();
+        const bool taken = Shot(name, WindowRect(programs));
+        PostMessageW(programs, WM_COMMAND, IDCANCEL, 0);
+        WaitUntil([&] { return !IsWindow(programs) || !IsShown(programs); });
+        PostMessageW(settings, WM_COMMAND, IDCANCEL, 0);
+        WaitUntil([&] { return !IsWindow(settings) || !IsShown(settings); });
+        return taken;
+    }
+
 private:
     std::wstring m_outDir;
     bool m_failed = false;
@@ -260,6 +294,11 @@ int Run(const std::wstring& outDir) {
                                  scenes.IndicatorScene(L"indicator-flag") &&
                                  scenes.TrayMenuScene(L"tray-menu") &&
                                  scenes.SettingsScene(L"settings-en"));
+    scenes.QuitProgram();
+    const std::pair<const wchar_t*, std::wstring> excluded{L"m_strExcludedPrograms",
+                                                           L"mstsc.exe|vmconnect.exe|VirtualBoxVM.exe"};
+    ok &= scene("excluded programs", scenes.StartProgram({english, excluded}) &&
+                                         scenes.ExcludedProgramsScene(L"excluded-programs"));
     scenes.QuitProgram();
     // The settings dialog in every other interface language, named by the language's tag.
     const std::pair<const wchar_t*, const wchar_t*> languages[] = {
