@@ -10,6 +10,7 @@
 #include "render/flag_icons.h"
 #include "render/scaled_icons.h"
 #include "res/resource.h"
+#include "tracking/caps_lock_state.h"
 #include "tracking/caret_message.h"
 #include "tracking/indicator_position.h"
 #include "tracking/indicator_side.h"
@@ -106,11 +107,16 @@ void CMainDlg::CreateAcronymIcons(DWORD crText, DWORD crBackground) {
     // The tray may be showing one of the icons about to go. It is handed the new picture of the
     // same language (or the program's icon), so that it never keeps a destroyed handle, which it
     // would give the shell again after a shell restart.
-    std::optional<LayoutKey> trayLanguage = m_scaledIcons.TextIconLanguage(m_hIcon);
+    // A picture with the Caps Lock mark goes too (its bar has the text colour): the tray then gets
+    // the new twin of what it showed.
+    const HICON trayMarkSource = m_capsLockIcons.SourceOf(m_hIcon);
+    const HICON trayPicture = trayMarkSource ? trayMarkSource : m_hIcon;
+    std::optional<LayoutKey> trayLanguage = m_scaledIcons.TextIconLanguage(trayPicture);
     for (const IconMap* map : {&m_mapTextIconsSmall, &m_mapTextIconsLarge})
         for (const auto& [key, icon] : *map)
-            if (m_hIcon && icon.get() == m_hIcon) trayLanguage = key;
+            if (trayPicture && icon.get() == trayPicture) trayLanguage = key;
 
+    m_capsLockIcons.SetColour(crText);
     m_mapTextIconsSmall.clear();
     m_mapTextIconsLarge.clear();
     m_scaledIcons.SetTextColours(crText, crBackground);
@@ -118,8 +124,13 @@ void CMainDlg::CreateAcronymIcons(DWORD crText, DWORD crBackground) {
     m_mapTextIconsLarge = DrawAcronymIcons(m_mapAbbrevNames, true, crText, crBackground);
 
     if (trayLanguage) {
-        const HICON redrawn = FindIcon(IconsAt(FALSE, ScaledIndicatorSide(false, PrimaryMonitorDpi())), *trayLanguage);
+        HICON redrawn = FindIcon(IconsAt(FALSE, ScaledIndicatorSide(false, PrimaryMonitorDpi())), *trayLanguage);
+        if (redrawn && trayMarkSource) redrawn = m_capsLockIcons.Marked(redrawn);
         SetIcon(redrawn ? redrawn : m_hIconSmall.get());
+    } else if (trayMarkSource) {
+        // A flag with the mark: the same flag, its bar in the new colour.
+        const HICON redrawn = m_capsLockIcons.Marked(trayMarkSource);
+        SetIcon(redrawn ? redrawn : trayMarkSource);
     }
 }
 
@@ -136,6 +147,12 @@ const IconMap& CMainDlg::IconsAt(BOOL bViewFlag, int side) {
     return m_scaledIcons.Text(side, m_mapAbbrevNames);
 }
 
+HICON CMainDlg::Shown(HICON source) {
+    if (!source || !CapsMarkWanted()) return source;
+    const HICON marked = m_capsLockIcons.Marked(source);
+    return marked ? marked : source;
+}
+
 void CMainDlg::RefreshIndicator(HKL hklLayout, CIndicatorWnd* pWnd, BOOL bViewFlag, BOOL bViewLarge,
                                 BYTE alpha) {
     if (!hklLayout) return;
@@ -143,17 +160,24 @@ void CMainDlg::RefreshIndicator(HKL hklLayout, CIndicatorWnd* pWnd, BOOL bViewFl
 
     // The tray always gets the small picture, at the size of the notification area's display,
     // and gets it even when the window is gone.
-    if (m_bViewTrayLang == 1) {
-        const int side = ScaledIndicatorSide(false, PrimaryMonitorDpi());
-        if (HICON icon = FindIcon(IconsAt(bViewFlag, side), key)) SetIcon(icon);
-    }
+    const HICON trayPicture = m_bViewTrayLang == 1
+                                  ? FindIcon(IconsAt(bViewFlag, ScaledIndicatorSide(false, PrimaryMonitorDpi())), key)
+                                  : nullptr;
+    const bool window = pWnd && pWnd->Hwnd() && IsWindow(pWnd->Hwnd());
+    const HICON windowPicture =
+        window ? FindIcon(IconsAt(bViewFlag, ScaledIndicatorSide(bViewLarge != 0, pWnd->Dpi())), key) : nullptr;
+    // Twins of other layouts, views and sizes go; the one the tray still borrows stays until the
+    // tray has another picture.
+    m_capsLockIcons.KeepOnly({trayPicture, windowPicture, m_hIcon});
+    m_bCapsMarkShown = CapsMarkWanted();
+    if (trayPicture) SetIcon(Shown(trayPicture));
     PaintIndicator(key, pWnd, bViewFlag, bViewLarge, alpha);
 }
 
 void CMainDlg::PaintIndicator(LayoutKey key, CIndicatorWnd* pWnd, BOOL bViewFlag, BOOL bViewLarge, BYTE alpha) {
     if (!pWnd || !pWnd->Hwnd() || !IsWindow(pWnd->Hwnd())) return;
     const int side = ScaledIndicatorSide(bViewLarge != 0, pWnd->Dpi());
-    if (HICON icon = FindIcon(IconsAt(bViewFlag, side), key)) pWnd->PaintIcon(icon, alpha);
+    if (HICON icon = Shown(FindIcon(IconsAt(bViewFlag, side), key))) pWnd->PaintIcon(icon, alpha);
 }
 
 void CMainDlg::FollowDisplayDpi(const RECT& rc) {
@@ -314,6 +338,13 @@ int CMainDlg::PlaceIndicator(RECT rc) {
                             ScaledIndicatorSide(m_bViewLarge != 0, dpi));
 }
 
+void CMainDlg::FollowCapsLock() {
+    m_bCapsLockOn = IsCapsLockOn();
+    // Once per change: the layout step repaints a new layout with the mark as it then is.
+    if (CapsMarkWanted() != m_bCapsMarkShown && m_hklLast)
+        RefreshIndicator(m_hklLast, m_pIndicator.get(), m_bViewFlag, m_bViewLarge, m_bTransparent);
+}
+
 void CMainDlg::ShowLayout(HKL layout) {
     m_hklCurrent = layout;
     // Once per change; 0 is remembered too, so the next real layout repaints again.
@@ -344,6 +375,7 @@ void CMainDlg::TickAway(HWND foreground) {
 
 LRESULT CMainDlg::OnTimer() {
     m_tracking.ReplaceIfStuck();
+    FollowCapsLock();
     if (!Update(GetForegroundWindow())) return 0;
     TickAway(m_hwndForeground);
     if (m_bConsole && m_pfnAttachConsole) {
@@ -517,7 +549,7 @@ LRESULT CMainDlg::OnDisplayChange() {
     if (m_pIndicator && m_pIndicator->Hwnd() && IsWindowVisible(m_pIndicator->Hwnd())) FollowDisplayDpi(m_rcCaret);
     if (m_bViewTrayLang == 1 && m_hklLast) {
         const LayoutKey key = LayoutKeyOf(reinterpret_cast<UINT_PTR>(m_hklLast));
-        const HICON icon = FindIcon(IconsAt(m_bViewFlag, ScaledIndicatorSide(false, PrimaryMonitorDpi())), key);
+        const HICON icon = Shown(FindIcon(IconsAt(m_bViewFlag, ScaledIndicatorSide(false, PrimaryMonitorDpi())), key));
         if (icon && icon != m_hIcon) SetIcon(icon);
     }
     return 0;

@@ -13,6 +13,7 @@
 #include "framework/dialog.h"
 #include "framework/message_loop.h"
 #include "framework/unique_handle.h"
+#include "render/caps_lock_icons.h"
 #include "render/icon_map.h"
 #include "render/indicator_wnd.h"
 #include "render/layout_table.h"
@@ -86,6 +87,8 @@ public:
     IconMap m_mapTextIconsLarge;
     // The sets of the other sides scaled displays need, next to the four maps above (16 and 24).
     CScaledIcons m_scaledIcons;
+    // The pictures in use with the Caps Lock mark, in the text colour of the text icons.
+    CCapsLockIcons m_capsLockIcons;
     std::unique_ptr<CIndicatorWnd> m_pIndicator;  // from WM_INITDIALOG to WM_DESTROY
     std::unique_ptr<CSettingsDlg> m_pSettingsDlg;  // only while the settings dialog runs
     UniqueKernelHandle m_hStopEvent;
@@ -104,6 +107,8 @@ public:
     CIndicatorAway m_away;
     HKL m_hklCurrent = nullptr;  // the layout detected last; a bare language id before the first poll
     HKL m_hklLast = nullptr;     // the layout last handed to the indicator refresh
+    bool m_bCapsLockOn = false;     // the Caps Lock toggle the latest tick read
+    bool m_bCapsMarkShown = false;  // the pictures last handed out carry the Caps Lock mark
     RECT m_rcCaret{};
 
 protected:
@@ -148,6 +153,14 @@ private:
     void CreateIndicator();
     // The icons of one view at `side` pixels: the 16 and 24 pixel maps, or a scaled set.
     const IconMap& IconsAt(BOOL bViewFlag, int side);
+    // Whether the pictures shown now are to carry the Caps Lock mark.
+    bool CapsMarkWanted() const { return m_bShowCapsLock && m_bCapsLockOn; }
+    // `source` as it is to be shown: its twin with the Caps Lock mark while that is wanted (the
+    // plain picture when no twin can be made).
+    HICON Shown(HICON source);
+    // The tick's Caps Lock step: reads the toggle and, when the mark is to come or go, refreshes
+    // the indicator and the tray with the layout shown.
+    void FollowCapsLock();
     // Paints the icon of `key` in the chosen view and size into `pWnd`, at the window's DPI.
     void PaintIndicator(LayoutKey key, CIndicatorWnd* pWnd, BOOL bViewFlag, BOOL bViewLarge, BYTE alpha);
     // Sizes the indicator for the display under `rc` and, when that changed it, repaints it.

@@ -8,6 +8,7 @@
 
 #include "app/main_dlg.h"
 #include "framework/app_module.h"
+#include "render/caps_lock_mark.h"
 #include "render/layout_table.h"
 #include "tests/app/main_dlg_probe.h"
 #include "tests/render/screen_picture.h"
@@ -249,6 +250,72 @@ TEST_F(RefreshIndicator, RebuiltTextIconsNeverLeaveTheTrayWithADestroyedIcon) {
     const HICON flag = dlg->m_hIcon;
     dlg->CreateAcronymIcons(0x00000000, 0xFFFFFFFF);
     EXPECT_EQ(dlg->m_hIcon, flag);
+}
+
+// Caps Lock on, with the setting on: the window and the tray show the picture of the layout with
+// the mark in the text colour; off (or with the setting off) exactly the plain picture again.
+TEST_F(RefreshIndicator, CapsLockMarksTheWindowAndTheTrayOnlyWhileOnAndWanted) {
+    dlg->m_crIconAcronym = RGB(0, 0, 0);
+    dlg->m_capsLockIcons.SetColour(RGB(0, 0, 0));
+    const int band = CapsLockMarkBandFor(24).Height();
+    auto showsMark = [&] {
+        return WaitFor([&] {
+            const Picture shown = ReadScreen(Area());
+            if (shown.pixels.empty()) return false;
+            // Green above the band; at the bottom left the white ring, inside it the black bar.
+            return NearColour(shown.At(5, 24 - band - 1), kGreen, 3) && NearColour(shown.At(0, 23), kWhite, 3) &&
+                   NearColour(shown.At(5, 23 - 1), Pixel{0, 0, 0, 255}, 3);
+        });
+    };
+    const HICON plainTray = dlg->m_mapFlagIconsSmall.at(kEnglish).get();
+    struct Step {
+        bool capsOn;
+        BOOL setting;
+        bool marked;
+    };
+    for (const Step& step : {Step{true, TRUE, true}, Step{false, TRUE, false}, Step{true, TRUE, true},
+                             Step{true, FALSE, false}, Step{true, TRUE, true}, Step{false, FALSE, false}}) {
+        SCOPED_TRACE(testing::Message() << "Caps Lock " << step.capsOn << ", setting " << step.setting);
+        dlg->m_bCapsLockOn = step.capsOn;
+        dlg->m_bShowCapsLock = step.setting;
+        dlg->RefreshIndicator(Layout(0x04090409), &wnd, TRUE, TRUE, 255);
+        if (step.marked) {
+            EXPECT_TRUE(showsMark());
+            ASSERT_NE(dlg->m_hIcon, plainTray);
+            const Picture tray = ReadIcon(dlg->m_hIcon);
+            ASSERT_EQ(tray.width, 16);
+            EXPECT_EQ(tray.At(5, 15 - CapsLockMarkBandFor(16).Height()), kRed);
+            EXPECT_EQ(tray.At(5, 14), (Pixel{0, 0, 0, 255}));
+        } else {
+            EXPECT_TRUE(WindowShows(kGreen, 24));
+            EXPECT_EQ(dlg->m_hIcon, plainTray);
+        }
+    }
+    // One twin for the window's picture and one for the tray's, however often Caps Lock went on.
+    EXPECT_LE(dlg->m_capsLockIcons.Count(), 2u);
+}
+
+// New text colours while the tray shows a marked picture: it gets the new twin, never a destroyed
+// one, whether the picture is an acronym or a flag.
+TEST_F(RefreshIndicator, NewColoursHandTheTrayTheNewMarkedPicture) {
+    dlg->m_mapAbbrevNames = {{kEnglish, L"EN"}};
+    dlg->CreateAcronymIcons(0x00000000, 0xFFFFFFFF);
+    dlg->m_bCapsLockOn = true;
+    dlg->m_bShowCapsLock = TRUE;
+    for (BOOL flag : {FALSE, TRUE}) {
+        SCOPED_TRACE(flag ? "flag" : "acronym");
+        dlg->RefreshIndicator(Layout(0x04090409), nullptr, flag, FALSE, 255);
+        const HICON before = dlg->m_hIcon;
+        ASSERT_EQ(dlg->m_capsLockIcons.SourceOf(before),
+                  (flag ? dlg->m_mapFlagIconsSmall : dlg->m_mapTextIconsSmall).at(kEnglish).get());
+        dlg->CreateAcronymIcons(RGB(255, 0, 0), 0xFFFFFFFF);
+        ASSERT_TRUE(IconIsAlive(dlg->m_hIcon));
+        EXPECT_EQ(dlg->m_capsLockIcons.SourceOf(dlg->m_hIcon),
+                  (flag ? dlg->m_mapFlagIconsSmall : dlg->m_mapTextIconsSmall).at(kEnglish).get());
+        // The bar has the new colour.
+        EXPECT_EQ(ReadIcon(dlg->m_hIcon).At(5, 14), (Pixel{0, 0, 255, 255}));
+        dlg->CreateAcronymIcons(0x00000000, 0xFFFFFFFF);
+    }
 }
 
 // The real thing: what the constructor and the start-up build from this session's layouts.

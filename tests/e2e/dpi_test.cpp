@@ -17,6 +17,8 @@
 
 #include "framework/dpi.h"
 #include "render/acronym_icon.h"
+#include "render/caps_lock_icons.h"
+#include "render/caps_lock_mark.h"
 #include "render/layout_table.h"
 #include "tests/e2e/settings_dialog_fixture.h"
 #include "tests/fixtures/fixture_protocol.h"
@@ -81,6 +83,54 @@ std::string Ascii(const Picture& p) {
     return out;
 }
 
+// Caps Lock as the X server has it: a key press through XTest (xdotool) reaches Wine like one
+// from the keyboard. A Wine process starts a Unix program without a process handle to wait on:
+// the toggle is polled for instead.
+bool PressCapsLock() {
+    std::wstring command = L"\"" + testing_support::HostPath("/usr/bin/xdotool") + L"\" key Caps_Lock";
+    STARTUPINFOW si{sizeof si};
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        return false;
+    if (pi.hProcess) CloseHandle(pi.hProcess);
+    if (pi.hThread) CloseHandle(pi.hThread);
+    return true;
+}
+
+// This thread never has the keyboard: GetKeyState gives it the system's state (what Orvane reads).
+bool CapsLockOn() { return (GetKeyState(VK_CAPITAL) & 1) != 0; }
+
+bool SetCapsLock(bool on) {
+    if (CapsLockOn() == on) return true;
+    return PressCapsLock() && WaitUntil([&] { return CapsLockOn() == on; });
+}
+
+// `plain` with the Caps Lock mark of a `side` picture at its top-left corner in `barColour`.
+Picture WithMark(Picture plain, int side, COLORREF barColour) {
+    std::vector<uint32_t> square(size_t(side) * side);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const auto& px = plain.At(x, y);
+            square[size_t(y) * side + x] = 0xFF000000u | (px.r << 16) | (px.g << 8) | px.b;
+        }
+    DrawCapsLockMark(square, side, (GetRValue(barColour) << 16) | (GetGValue(barColour) << 8) | GetBValue(barColour));
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const uint32_t c = square[size_t(y) * side + x];
+            auto& px = plain.pixels[size_t(y) * plain.width + x];
+            px.r = BYTE(c >> 16), px.g = BYTE(c >> 8), px.b = BYTE(c);
+        }
+    return plain;
+}
+
+bool SameColours(const Picture& a, const Picture& b) {
+    if (a.width != b.width || a.height != b.height || a.pixels.empty()) return false;
+    for (size_t i = 0; i < a.pixels.size(); ++i)
+        if (a.pixels[i].r != b.pixels[i].r || a.pixels[i].g != b.pixels[i].g || a.pixels[i].b != b.pixels[i].b)
+            return false;
+    return true;
+}
+
 class DpiTest : public SettingsDialogTest {
 protected:
     void SetUp() override {
@@ -109,6 +159,9 @@ protected:
         ClientToScreen(holder, &pos);
         return RECT{pos.x, pos.y, pos.x + 2, pos.y + height};
     }
+
+    // Whatever a test did, Caps Lock is off for the next (the X server keeps it between tests).
+    void LeaveCapsLockOff() { EXPECT_TRUE(SetCapsLock(false)) << "Caps Lock stays on"; }
 
     UINT m_dpi = 96;
     std::optional<ChildProcess> m_editor;
@@ -280,6 +333,110 @@ TEST_F(DpiTest, TheExcludedProgramsDialogShowsEveryTextWholeInEveryLanguage) {
         ASSERT_TRUE(Click(dialog, IDCANCEL));
         ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }));
         ASSERT_TRUE(Close(settings, IDCANCEL));
+        QuitAndReadStore();
+        if (HasFatalFailure()) return;
+    }
+}
+
+// Caps Lock pressed on the keyboard (through the X server) whichever program has it: within a
+// tick the indicator shows the mark in the text colour along its bottom, in both views and both
+// sizes; pressed again, exactly the picture from before.
+TEST_F(DpiTest, CapsLockMarksTheIndicatorInBothViewsAndSizesAndGoesAgain) {
+    ASSERT_TRUE(SetCapsLock(false)) << "Caps Lock cannot be switched off through xdotool";
+    const COLORREF text = RGB(0, 0, 160);
+    for (bool flag : {false, true})
+        for (bool large : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (flag ? "flag" : "acronym") << (large ? ", large" : ", small"));
+            const int side = ScaledIndicatorSide(large, m_dpi);
+            ASSERT_NO_FATAL_FAILURE(Start({{L"m_bViewFlag", flag ? L"TRUE" : L"FALSE"},
+                                           {L"m_bViewLarge", large ? L"TRUE" : L"FALSE"},
+                                           {L"m_crIconAcronym", Decimal(text)},
+                                           {L"m_eIconPosition", L"4"},
+                                           {L"m_bTransparent", L"255"}}));
+            HWND indicator = WaitForWindow(kIndicatorClass, m_program->Id());
+            ASSERT_TRUE(indicator);
+            ASSERT_TRUE(ShowEditorCaret(ScaledIndicatorSide(false, m_dpi)));
+            // The plain picture, once painted: the acronym drawn for its side, or a flag (never one
+            // colour all over, as the editor below is).
+            UniqueHicon drawn = CreateAcronymIcon(ShownAcronym(), side, text, 0xFFFFFFFF);
+            Picture plain;
+            std::string why;
+            ASSERT_TRUE(WaitUntil([&] {
+                if (!IsShown(indicator)) return false;
+                const Picture first = testing_support::ReadScreen(ScreenRect(indicator));
+                plain = testing_support::ReadScreen(ScreenRect(indicator));
+                if (!SameColours(first, plain)) return false;
+                if (!flag) return ShowsIconAt(plain, {0, 0}, drawn.get(), &why);
+                for (int y = 0; y < side; ++y)
+                    for (int x = 0; x < side; ++x)
+                        if (!(plain.At(x, y) == plain.At(0, 0))) return true;
+                return false;
+            })) << why << Ascii(plain);
+            const Picture marked = WithMark(plain, side, text);
+
+            ASSERT_TRUE(PressCapsLock());
+            EXPECT_TRUE(WaitUntil([&] { return CapsLockOn(); }));
+            Picture shown;
+            EXPECT_TRUE(WaitUntil([&] {
+                shown = testing_support::ReadScreen(ScreenRect(indicator));
+                return SameColours(shown, marked);
+            })) << "expected" << Ascii(marked) << "shown" << Ascii(shown);
+
+            ASSERT_TRUE(PressCapsLock());
+            EXPECT_TRUE(WaitUntil([&] { return !CapsLockOn(); }));
+            EXPECT_TRUE(WaitUntil([&] {
+                shown = testing_support::ReadScreen(ScreenRect(indicator));
+                return SameColours(shown, plain);
+            })) << "expected" << Ascii(plain) << "shown" << Ascii(shown);
+
+            LeaveCapsLockOff();
+            m_editor->Terminate();
+            m_editor.reset();
+            QuitAndReadStore();
+            if (HasFatalFailure()) return;
+        }
+}
+
+// The tray icon mirrors the layout: it takes the mark with the indicator and loses it again.
+// With the mark switched off in the settings, Caps Lock changes nothing.
+TEST_F(DpiTest, TheTrayIconFollowsCapsLockOnlyWhileTheMarkIsWanted) {
+    ASSERT_TRUE(SetCapsLock(false)) << "Caps Lock cannot be switched off through xdotool";
+    auto probe = Probe::Install(ProbeDllPath());
+    ASSERT_TRUE(probe);
+    const int side = GetSystemMetrics(SM_CXSMICON);
+    UniqueHicon plain = CreateAcronymIcon(ShownAcronym(), side, 0, 0xFFFFFFFF);
+    UniqueHicon marked = CreateCapsLockMarkedIcon(plain.get(), 0);
+    ASSERT_TRUE(plain && marked);
+    for (bool wanted : {true, false}) {
+        SCOPED_TRACE(wanted ? "mark wanted" : "mark not wanted");
+        ASSERT_NO_FATAL_FAILURE(Start({{L"m_bViewFlag", L"FALSE"}, {L"m_bShowCapsLock", wanted ? L"TRUE" : L"FALSE"}}));
+        const std::optional<RECT> slotRect = WaitForTrayIconRect(*probe, kEnglishTip);
+        ASSERT_TRUE(slotRect);
+        const RECT slot = *slotRect;
+        std::string why = "the slot is smaller than the icon";
+        auto slotShows = [&](HICON icon) {
+            return WaitUntil([&] {
+                const Picture shown = ScreenPixels(slot);
+                for (int y = 0; y + side <= shown.height; ++y)
+                    for (int x = 0; x + side <= shown.width; ++x)
+                        if (ShowsIconAt(shown, {x, y}, icon, &why)) return true;
+                return false;
+            });
+        };
+        ASSERT_TRUE(slotShows(plain.get())) << why << Ascii(ScreenPixels(slot));
+        ASSERT_TRUE(PressCapsLock());
+        ASSERT_TRUE(WaitUntil([&] { return CapsLockOn(); }));
+        if (wanted) {
+            EXPECT_TRUE(slotShows(marked.get())) << why << Ascii(ScreenPixels(slot));
+        } else {
+            // Three ticks and more: still the plain picture.
+            Sleep(1000);
+            EXPECT_TRUE(slotShows(plain.get())) << why << Ascii(ScreenPixels(slot));
+        }
+        ASSERT_TRUE(PressCapsLock());
+        ASSERT_TRUE(WaitUntil([&] { return !CapsLockOn(); }));
+        EXPECT_TRUE(slotShows(plain.get())) << why << Ascii(ScreenPixels(slot));
+        LeaveCapsLockOff();
         QuitAndReadStore();
         if (HasFatalFailure()) return;
     }
