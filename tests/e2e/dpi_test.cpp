@@ -31,6 +31,7 @@ namespace e2e {
 namespace {
 
 using testing_support::Picture;
+using testing_support::Pixel;
 
 UINT ExpectedDpi() {
     const char* dpi = std::getenv("ORVANE_E2E_DPI");
@@ -123,11 +124,12 @@ Picture WithMark(Picture plain, int side, COLORREF barColour) {
     return plain;
 }
 
+bool SameColour(const Pixel& a, const Pixel& b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
+
 bool SameColours(const Picture& a, const Picture& b) {
     if (a.width != b.width || a.height != b.height || a.pixels.empty()) return false;
     for (size_t i = 0; i < a.pixels.size(); ++i)
-        if (a.pixels[i].r != b.pixels[i].r || a.pixels[i].g != b.pixels[i].g || a.pixels[i].b != b.pixels[i].b)
-            return false;
+        if (!SameColour(a.pixels[i], b.pixels[i])) return false;
     return true;
 }
 
@@ -356,8 +358,8 @@ TEST_F(DpiTest, CapsLockMarksTheIndicatorInBothViewsAndSizesAndGoesAgain) {
             HWND indicator = WaitForWindow(kIndicatorClass, m_program->Id());
             ASSERT_TRUE(indicator);
             ASSERT_TRUE(ShowEditorCaret(ScaledIndicatorSide(false, m_dpi)));
-            // The plain picture, once painted: the acronym drawn for its side, or a flag (never one
-            // colour all over, as the editor below is).
+            // The plain picture, once painted: the acronym drawn for its side, or a flag (in three
+            // colours at least, where the editor below and its caret show two at most).
             UniqueHicon drawn = CreateAcronymIcon(ShownAcronym(), side, text, 0xFFFFFFFF);
             Picture plain;
             std::string why;
@@ -367,10 +369,14 @@ TEST_F(DpiTest, CapsLockMarksTheIndicatorInBothViewsAndSizesAndGoesAgain) {
                 plain = testing_support::ReadScreen(ScreenRect(indicator));
                 if (!SameColours(first, plain)) return false;
                 if (!flag) return ShowsIconAt(plain, {0, 0}, drawn.get(), &why);
+                std::vector<Pixel> colours;
                 for (int y = 0; y < side; ++y)
                     for (int x = 0; x < side; ++x)
-                        if (!(plain.At(x, y) == plain.At(0, 0))) return true;
-                return false;
+                        if (std::none_of(colours.begin(), colours.end(), [&](const Pixel& c) {
+                                return SameColour(c, plain.At(x, y));
+                            }))
+                            colours.push_back(plain.At(x, y));
+                return colours.size() >= 3;
             })) << why << Ascii(plain);
             const Picture marked = WithMark(plain, side, text);
 
