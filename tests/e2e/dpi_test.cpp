@@ -1,6 +1,7 @@
 // The real program on a screen of the DPI the prefix was given (tools/e2e-desktop, ORVANE_DPI):
 // the indicator sized for it and its picture drawn for that size, next to the fixture's caret;
-// the tray icon at the small-icon size; the settings dialog showing every text whole. The lane
+// the tray icon at the small-icon size; the settings dialog showing every text whole; the Caps
+// Lock mark coming and going with the key on the indicator and the tray at those sizes. The lane
 // runs these at 96 DPI with the other end-to-end tests, and again at 144 and 192 DPI.
 //
 // Wine has one DPI for all monitors and neither stretches nor virtualises an unaware program's
@@ -10,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -19,6 +19,7 @@
 #include "render/acronym_icon.h"
 #include "render/caps_lock_icons.h"
 #include "render/caps_lock_mark.h"
+#include "render/flag_icon_sides.h"
 #include "render/layout_table.h"
 #include "tests/e2e/settings_dialog_fixture.h"
 #include "tests/fixtures/fixture_protocol.h"
@@ -82,6 +83,43 @@ std::string Ascii(const Picture& p) {
         out += "\n";
     }
     return out;
+}
+
+// The flag the program shows for this desktop's layout at `side` pixels, loaded as it loads it:
+// the 16 and 24 pixel images as the system picks them, other sides from the file's images.
+IconMap ShownFlag(int side) {
+    const LayoutNames names = LoadedLayoutTable();
+    const auto it = names.find(LayoutKeyOf(reinterpret_cast<UINT_PTR>(GetKeyboardLayout(0))));
+    if (it == names.end()) return {};
+    const std::wstring program = ProgramPath();
+    const std::wstring folder = program.substr(0, program.rfind(L'\\') + 1) + L"Icons\\";
+    IconMap flags;
+    if (side == 16 || side == 24) {
+        if (HANDLE icon = LoadImageW(nullptr, (folder + it->second + L".ico").c_str(), IMAGE_ICON, side, side,
+                                     LR_LOADFROMFILE))
+            flags.emplace(it->first, MapIcon::Owned(static_cast<HICON>(icon)));
+        return flags;
+    }
+    static const HMODULE resources = LoadLibraryExW(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    return LoadFlagIconsAtSide({*it}, folder, side, resources);
+}
+
+// Whether `shown` holds, at its top-left corner, the opaque pixels of `icon`.
+bool ShowsOpaquePartAt(const Picture& shown, HICON icon, std::string* why) {
+    const Picture drawn = testing_support::ReadIcon(icon);
+    int opaque = 0;
+    for (int y = 0; y < drawn.height; ++y)
+        for (int x = 0; x < drawn.width; ++x) {
+            if (drawn.At(x, y).a != 255) continue;
+            ++opaque;
+            if (x >= shown.width || y >= shown.height ||
+                !testing_support::NearColour(shown.At(x, y), drawn.At(x, y), 2)) {
+                *why = "differs at " + std::to_string(x) + "," + std::to_string(y);
+                return false;
+            }
+        }
+    if (opaque == 0) *why = "the flag has no opaque pixel";
+    return opaque > 0;
 }
 
 // Caps Lock as the X server has it: a key press through XTest (xdotool) reaches Wine like one
@@ -358,9 +396,12 @@ TEST_F(DpiTest, CapsLockMarksTheIndicatorInBothViewsAndSizesAndGoesAgain) {
             HWND indicator = WaitForWindow(kIndicatorClass, m_program->Id());
             ASSERT_TRUE(indicator);
             ASSERT_TRUE(ShowEditorCaret(ScaledIndicatorSide(false, m_dpi)));
-            // The plain picture, once painted: the acronym drawn for its side, or a flag (in three
-            // colours at least, where the editor below and its caret show two at most).
+            // The plain picture, once painted: the acronym drawn for its side, or the flag loaded
+            // for it (where the flag is opaque: the editor shows through the rest).
             UniqueHicon drawn = CreateAcronymIcon(ShownAcronym(), side, text, 0xFFFFFFFF);
+            const IconMap flags = ShownFlag(side);
+            const HICON shownFlag = flags.empty() ? nullptr : flags.begin()->second.get();
+            ASSERT_TRUE(!flag || shownFlag);
             Picture plain;
             std::string why;
             ASSERT_TRUE(WaitUntil([&] {
@@ -368,15 +409,7 @@ TEST_F(DpiTest, CapsLockMarksTheIndicatorInBothViewsAndSizesAndGoesAgain) {
                 const Picture first = testing_support::ReadScreen(ScreenRect(indicator));
                 plain = testing_support::ReadScreen(ScreenRect(indicator));
                 if (!SameColours(first, plain)) return false;
-                if (!flag) return ShowsIconAt(plain, {0, 0}, drawn.get(), &why);
-                std::vector<Pixel> colours;
-                for (int y = 0; y < side; ++y)
-                    for (int x = 0; x < side; ++x)
-                        if (std::none_of(colours.begin(), colours.end(), [&](const Pixel& c) {
-                                return SameColour(c, plain.At(x, y));
-                            }))
-                            colours.push_back(plain.At(x, y));
-                return colours.size() >= 3;
+                return flag ? ShowsOpaquePartAt(plain, shownFlag, &why) : ShowsIconAt(plain, {0, 0}, drawn.get(), &why);
             })) << why << Ascii(plain);
             const Picture marked = WithMark(plain, side, text);
 
