@@ -481,5 +481,50 @@ TEST_F(DpiTest, TheTrayIconFollowsCapsLockOnlyWhileTheMarkIsWanted) {
     }
 }
 
+// "Show Caps Lock" switched off and on again in the settings while Caps Lock is on: Apply takes
+// the mark away and brings it back, without a key press.
+TEST_F(DpiTest, ApplyingShowCapsLockTakesTheMarkAwayAndBringsItBack) {
+    ASSERT_TRUE(SetCapsLock(false)) << "Caps Lock cannot be switched off through xdotool";
+    const int side = ScaledIndicatorSide(false, m_dpi);
+    ASSERT_NO_FATAL_FAILURE(Start({{L"m_bViewFlag", L"FALSE"}, {L"m_bViewLarge", L"FALSE"},
+                                   {L"m_eIconPosition", L"4"}, {L"m_bTransparent", L"255"}}));
+    HWND indicator = WaitForWindow(kIndicatorClass, m_program->Id());
+    ASSERT_TRUE(indicator);
+    ASSERT_TRUE(ShowEditorCaret(side));
+    UniqueHicon plain = CreateAcronymIcon(ShownAcronym(), side, 0, 0xFFFFFFFF);
+    UniqueHicon marked = CreateCapsLockMarkedIcon(plain.get(), 0);
+    // Read from the window itself: once a dialog has been up, Wine's screenshots do not always show
+    // a layered window.
+    std::string why;
+    auto indicatorShows = [&](HICON icon) {
+        return WaitUntil([&] {
+            return IsShown(indicator) &&
+                   ShowsIconAt(WindowPixels(indicator), {0, 0}, icon, &why);
+        });
+    };
+    ASSERT_TRUE(indicatorShows(plain.get())) << why;
+    ASSERT_TRUE(PressCapsLock());
+    ASSERT_TRUE(indicatorShows(marked.get())) << why;
+
+    for (bool show : {false, true}) {
+        SCOPED_TRACE(show ? "switched on" : "switched off");
+        HWND dialog = OpenSettings();
+        ASSERT_TRUE(dialog);
+        ASSERT_TRUE(ClickTo(dialog, IDC_SHOW_CAPS_LOCK, show));
+        ASSERT_TRUE(Close(dialog, IDOK));
+        // The editor in front again, its caret shown: the indicator comes back beside it.
+        HWND editor = WaitForWindow(fixture::kCaretWindowClass, m_editor->Id());
+        SetForegroundWindow(editor);
+        EXPECT_TRUE(indicatorShows(show ? marked.get() : plain.get()))
+            << why << Ascii(WindowPixels(indicator))
+            << Ascii(testing_support::ReadIcon(show ? marked.get() : plain.get()));
+    }
+    LeaveCapsLockOff();
+    m_editor->Terminate();
+    m_editor.reset();
+    const Values stored = QuitAndReadStore();
+    EXPECT_EQ(stored.count(L"m_bShowCapsLock") ? stored.at(L"m_bShowCapsLock") : L"", L"TRUE");
+}
+
 }  // namespace
 }  // namespace e2e
