@@ -125,12 +125,12 @@ void CMainDlg::CreateAcronymIcons(DWORD crText, DWORD crBackground) {
 
     if (trayLanguage) {
         HICON redrawn = FindIcon(IconsAt(FALSE, ScaledIndicatorSide(false, PrimaryMonitorDpi())), *trayLanguage);
-        if (redrawn && trayMarkSource) redrawn = m_capsLockIcons.Marked(redrawn);
+        if (redrawn && trayMarkSource) redrawn = Shown(redrawn);
         SetIcon(redrawn ? redrawn : m_hIconSmall.get());
     } else if (trayMarkSource) {
-        // A flag with the mark: the same flag, its bar in the new colour.
-        const HICON redrawn = m_capsLockIcons.Marked(trayMarkSource);
-        SetIcon(redrawn ? redrawn : trayMarkSource);
+        // A flag with the mark: the same flag, its bar in the new colour (or without the mark,
+        // when it is no longer wanted).
+        SetIcon(Shown(trayMarkSource));
     }
 }
 

@@ -314,7 +314,12 @@ TEST_F(RefreshIndicator, NewColoursHandTheTrayTheNewMarkedPicture) {
                   (flag ? dlg->m_mapFlagIconsSmall : dlg->m_mapTextIconsSmall).at(kEnglish).get());
         // The bar has the new colour.
         EXPECT_EQ(ReadIcon(dlg->m_hIcon).At(5, 14), (Pixel{0, 0, 255, 255}));
+        // The mark no longer wanted (Apply with "Show Caps Lock" off rebuilds the icons first):
+        // the tray gets the plain picture.
+        dlg->m_bShowCapsLock = FALSE;
         dlg->CreateAcronymIcons(0x00000000, 0xFFFFFFFF);
+        EXPECT_EQ(dlg->m_hIcon, (flag ? dlg->m_mapFlagIconsSmall : dlg->m_mapTextIconsSmall).at(kEnglish).get());
+        dlg->m_bShowCapsLock = TRUE;
     }
 }
 

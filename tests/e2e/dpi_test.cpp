@@ -482,29 +482,34 @@ TEST_F(DpiTest, TheTrayIconFollowsCapsLockOnlyWhileTheMarkIsWanted) {
 }
 
 // "Show Caps Lock" switched off and on again in the settings while Caps Lock is on: Apply takes
-// the mark away and brings it back, without a key press.
+// the mark away and brings it back, without a key press. Seen in the tray, which the same refresh
+// paints as the indicator (a screenshot does not always show Wine's layered windows once a dialog
+// has been up).
 TEST_F(DpiTest, ApplyingShowCapsLockTakesTheMarkAwayAndBringsItBack) {
     ASSERT_TRUE(SetCapsLock(false)) << "Caps Lock cannot be switched off through xdotool";
-    const int side = ScaledIndicatorSide(false, m_dpi);
-    ASSERT_NO_FATAL_FAILURE(Start({{L"m_bViewFlag", L"FALSE"}, {L"m_bViewLarge", L"FALSE"},
-                                   {L"m_eIconPosition", L"4"}, {L"m_bTransparent", L"255"}}));
-    HWND indicator = WaitForWindow(kIndicatorClass, m_program->Id());
-    ASSERT_TRUE(indicator);
-    ASSERT_TRUE(ShowEditorCaret(side));
+    auto probe = Probe::Install(ProbeDllPath());
+    ASSERT_TRUE(probe);
+    const int side = GetSystemMetrics(SM_CXSMICON);
     UniqueHicon plain = CreateAcronymIcon(ShownAcronym(), side, 0, 0xFFFFFFFF);
     UniqueHicon marked = CreateCapsLockMarkedIcon(plain.get(), 0);
-    // Read from the window itself: once a dialog has been up, Wine's screenshots do not always show
-    // a layered window.
-    std::string why;
-    auto indicatorShows = [&](HICON icon) {
+    ASSERT_TRUE(plain && marked);
+    ASSERT_NO_FATAL_FAILURE(Start({{L"m_bViewFlag", L"FALSE"}}));
+    const std::optional<RECT> slotRect = WaitForTrayIconRect(*probe, kEnglishTip);
+    ASSERT_TRUE(slotRect);
+    const RECT slot = *slotRect;
+    std::string why = "the slot is smaller than the icon";
+    auto slotShows = [&](HICON icon) {
         return WaitUntil([&] {
-            return IsShown(indicator) &&
-                   ShowsIconAt(WindowPixels(indicator), {0, 0}, icon, &why);
+            const Picture shown = ScreenPixels(slot);
+            for (int y = 0; y + side <= shown.height; ++y)
+                for (int x = 0; x + side <= shown.width; ++x)
+                    if (ShowsIconAt(shown, {x, y}, icon, &why)) return true;
+            return false;
         });
     };
-    ASSERT_TRUE(indicatorShows(plain.get())) << why;
+    ASSERT_TRUE(slotShows(plain.get())) << why;
     ASSERT_TRUE(PressCapsLock());
-    ASSERT_TRUE(indicatorShows(marked.get())) << why;
+    ASSERT_TRUE(slotShows(marked.get())) << why;
 
     for (bool show : {false, true}) {
         SCOPED_TRACE(show ? "switched on" : "switched off");
@@ -512,16 +517,10 @@ TEST_F(DpiTest, ApplyingShowCapsLockTakesTheMarkAwayAndBringsItBack) {
         ASSERT_TRUE(dialog);
         ASSERT_TRUE(ClickTo(dialog, IDC_SHOW_CAPS_LOCK, show));
         ASSERT_TRUE(Close(dialog, IDOK));
-        // The editor in front again, its caret shown: the indicator comes back beside it.
-        HWND editor = WaitForWindow(fixture::kCaretWindowClass, m_editor->Id());
-        SetForegroundWindow(editor);
-        EXPECT_TRUE(indicatorShows(show ? marked.get() : plain.get()))
-            << why << Ascii(WindowPixels(indicator))
-            << Ascii(testing_support::ReadIcon(show ? marked.get() : plain.get()));
+        EXPECT_TRUE(slotShows(show ? marked.get() : plain.get())) << why << Ascii(ScreenPixels(slot));
     }
     LeaveCapsLockOff();
-    m_editor->Terminate();
-    m_editor.reset();
+    EXPECT_TRUE(slotShows(plain.get())) << why;
     const Values stored = QuitAndReadStore();
     EXPECT_EQ(stored.count(L"m_bShowCapsLock") ? stored.at(L"m_bShowCapsLock") : L"", L"TRUE");
 }
