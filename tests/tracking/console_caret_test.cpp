@@ -258,7 +258,8 @@ TEST_F(ConsoleCaretTest, CaretEventsOfTheConsoleInFront) {
 }
 
 TEST_F(ConsoleCaretTest, CostOfOneConsoleTick) {
-    // Figures for the eye, not a pass mark: a tick in front of a console attaches twice.
+    // Figures for the eye, not a pass mark: the layout query and the caret read each on their
+    // own, each with an attach of its own (the console reader makes one attach serve both).
     ASSERT_TRUE(MoveCursor(10, 5));
     LARGE_INTEGER frequency;
     QueryPerformanceFrequency(&frequency);
