@@ -21,17 +21,6 @@ namespace {
 
 std::wstring CaretWindowPath() { return testing_support::HostPath(ORVANE_E2E_FIXTURE_CARET_WINDOW); }
 
-POINT TopLeftOf(HWND window) {
-    RECT rc{};
-    GetWindowRect(window, &rc);
-    return {rc.left, rc.top};
-}
-
-bool ShownAt(HWND indicator, POINT at) {
-    const POINT pos = TopLeftOf(indicator);
-    return IsShown(indicator) && pos.x == at.x && pos.y == at.y;
-}
-
 // Never shown during `ms`: what stays away can only be watched for a while. The tracking tick
 // runs every 300 ms, so this spans several ticks.
 bool StaysHidden(HWND indicator, DWORD ms = 1200) {
@@ -95,7 +84,7 @@ TEST_F(AwayTest, TheIndicatorGoesWhileTheProgramInFrontFillsItsMonitorAndComesBa
     HWND window = StartCaretWindow(CaretWindowPath(), 300, 200, 0);
     ASSERT_TRUE(window);
     POINT at = ShowCaret(window, 40, 20);
-    ASSERT_TRUE(WaitUntil([&] { return ShownAt(m_indicator, at); }));
+    ASSERT_TRUE(WaitUntil([&] { return IsShownAt(m_indicator, at); }));
 
     ASSERT_EQ(SendMessageW(window, fixture::kCaretFullScreen, 1, 0), 1);
     EXPECT_TRUE(WaitUntil([&] { return !IsShown(m_indicator); })) << "still shown over the full screen";
@@ -107,8 +96,8 @@ TEST_F(AwayTest, TheIndicatorGoesWhileTheProgramInFrontFillsItsMonitorAndComesBa
     ASSERT_EQ(SendMessageW(window, fixture::kCaretFullScreen, 0, 0), 1);
     // The caret's place on the screen changed with the window: a move reports it.
     at = ShowCaret(window, 61, 20);
-    EXPECT_TRUE(WaitUntil([&] { return ShownAt(m_indicator, at); }))
-        << "at " << TopLeftOf(m_indicator).x << "," << TopLeftOf(m_indicator).y;
+    EXPECT_TRUE(WaitUntil([&] { return IsShownAt(m_indicator, at); }))
+        << "at " << TopLeft(m_indicator).x << "," << TopLeft(m_indicator).y;
 }
 
 TEST_F(AwayTest, TheIndicatorComesBackWithoutACaretEventWhenFullScreenEnds) {
@@ -130,7 +119,7 @@ TEST_F(AwayTest, WithTheSettingOffTheIndicatorStaysOverAFullScreenProgram) {
     ASSERT_TRUE(window);
     ASSERT_EQ(SendMessageW(window, fixture::kCaretFullScreen, 1, 0), 1);
     const POINT at = ShowCaret(window, 40, 20);
-    EXPECT_TRUE(WaitUntil([&] { return ShownAt(m_indicator, at); }));
+    EXPECT_TRUE(WaitUntil([&] { return IsShownAt(m_indicator, at); }));
 }
 
 TEST_F(AwayTest, AnExcludedProgramsCaretMovesWithoutTheIndicatorWhileOthersAreFollowed) {
@@ -151,7 +140,7 @@ TEST_F(AwayTest, AnExcludedProgramsCaretMovesWithoutTheIndicatorWhileOthersAreFo
     HWND other = StartCaretWindow(m_copy, 100, 400, 1);
     ASSERT_TRUE(other);
     const POINT at = ShowCaret(other, 40, 20);
-    EXPECT_TRUE(WaitUntil([&] { return ShownAt(m_indicator, at); })) << "the other program's caret is not followed";
+    EXPECT_TRUE(WaitUntil([&] { return IsShownAt(m_indicator, at); })) << "the other program's caret is not followed";
 
     // Back to the excluded program: the indicator goes with its first caret report.
     ASSERT_TRUE(SetForegroundWindow(excluded));

@@ -71,6 +71,19 @@ bool ShowsIconAt(const Picture& shown, POINT at, HICON icon, std::string* why) {
     return true;
 }
 
+// Waits until the tray slot shows exactly the picture of `icon` (`side` pixels) somewhere in it:
+// the slot has a margin around the icon. `why` tells what the last look found.
+bool SlotShows(const RECT& slot, HICON icon, int side, std::string* why) {
+    *why = "the slot is smaller than the icon";
+    return WaitUntil([&] {
+        const Picture shown = ScreenPixels(slot);
+        for (int y = 0; y + side <= shown.height; ++y)
+            for (int x = 0; x + side <= shown.width; ++x)
+                if (ShowsIconAt(shown, {x, y}, icon, why)) return true;
+        return false;
+    });
+}
+
 // A picture in four shades, for a failure message.
 std::string Ascii(const Picture& p) {
     std::string out = "\n" + std::to_string(p.width) + "x" + std::to_string(p.height) + "\n";
@@ -254,15 +267,8 @@ TEST_F(DpiTest, TheTrayIconIsTheSmallIconOfTheScreen) {
     const int side = GetSystemMetrics(SM_CXSMICON);
     EXPECT_EQ(side, ScaledIndicatorSide(false, m_dpi));
     UniqueHicon drawn = CreateAcronymIcon(ShownAcronym(), side, 0, 0xFFFFFFFF);
-    std::string why = "the slot is smaller than the icon";
-    EXPECT_TRUE(WaitUntil([&] {
-        // The slot has a margin around the icon: the icon is wherever it matches.
-        const Picture shown = ScreenPixels(slot);
-        for (int y = 0; y + side <= shown.height; ++y)
-            for (int x = 0; x + side <= shown.width; ++x)
-                if (ShowsIconAt(shown, {x, y}, drawn.get(), &why)) return true;
-        return false;
-    })) << why << Ascii(ScreenPixels(slot));
+    std::string why;
+    EXPECT_TRUE(SlotShows(slot, drawn.get(), side, &why)) << why << Ascii(ScreenPixels(slot));
     QuitAndReadStore();
 }
 
@@ -452,16 +458,8 @@ TEST_F(DpiTest, TheTrayIconFollowsCapsLockOnlyWhileTheMarkIsWanted) {
         const std::optional<RECT> slotRect = WaitForTrayIconRect(*probe, kEnglishTip);
         ASSERT_TRUE(slotRect);
         const RECT slot = *slotRect;
-        std::string why = "the slot is smaller than the icon";
-        auto slotShows = [&](HICON icon) {
-            return WaitUntil([&] {
-                const Picture shown = ScreenPixels(slot);
-                for (int y = 0; y + side <= shown.height; ++y)
-                    for (int x = 0; x + side <= shown.width; ++x)
-                        if (ShowsIconAt(shown, {x, y}, icon, &why)) return true;
-                return false;
-            });
-        };
+        std::string why;
+        auto slotShows = [&](HICON icon) { return SlotShows(slot, icon, side, &why); };
         ASSERT_TRUE(slotShows(plain.get())) << why << Ascii(ScreenPixels(slot));
         ASSERT_TRUE(PressCapsLock());
         ASSERT_TRUE(WaitUntil([&] { return CapsLockOn(); }));
@@ -497,16 +495,8 @@ TEST_F(DpiTest, ApplyingShowCapsLockTakesTheMarkAwayAndBringsItBack) {
     const std::optional<RECT> slotRect = WaitForTrayIconRect(*probe, kEnglishTip);
     ASSERT_TRUE(slotRect);
     const RECT slot = *slotRect;
-    std::string why = "the slot is smaller than the icon";
-    auto slotShows = [&](HICON icon) {
-        return WaitUntil([&] {
-            const Picture shown = ScreenPixels(slot);
-            for (int y = 0; y + side <= shown.height; ++y)
-                for (int x = 0; x + side <= shown.width; ++x)
-                    if (ShowsIconAt(shown, {x, y}, icon, &why)) return true;
-            return false;
-        });
-    };
+    std::string why;
+    auto slotShows = [&](HICON icon) { return SlotShows(slot, icon, side, &why); };
     ASSERT_TRUE(slotShows(plain.get())) << why;
     ASSERT_TRUE(PressCapsLock());
     ASSERT_TRUE(slotShows(marked.get())) << why;

@@ -19,6 +19,17 @@ std::wstring ClassName(HWND window) {
 
 bool IsShown(HWND window) { return (GetWindowLongW(window, GWL_STYLE) & WS_VISIBLE) != 0; }
 
+POINT TopLeft(HWND window) {
+    RECT rc{};
+    GetWindowRect(window, &rc);
+    return {rc.left, rc.top};
+}
+
+bool IsShownAt(HWND window, POINT at) {
+    const POINT now = TopLeft(window);
+    return IsShown(window) && now.x == at.x && now.y == at.y;
+}
+
 std::vector<HWND> TopLevelWindows(const wchar_t* className, DWORD processId, HDESK desktop) {
     struct Query {
         const wchar_t* className;

@@ -36,6 +36,11 @@ HWND WaitForPopupMenu(DWORD processId, DWORD timeoutMs = kDeadlineMs);
 
 std::wstring ClassName(HWND window);
 
+// The top-left corner of a window on the screen.
+POINT TopLeft(HWND window);
+// Whether the window is shown with its top-left corner at `at`, now.
+bool IsShownAt(HWND window, POINT at);
+
 // Whether a top-level window is shown (its WS_VISIBLE style). Unlike IsWindowVisible it also
 // answers for a window on another desktop, whose desktop window Wine does not count as visible.
 bool IsShown(HWND window);

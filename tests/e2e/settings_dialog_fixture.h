@@ -72,19 +72,11 @@ inline constexpr int kPositionRadios[] = {IDC_POS_TOP_LEFT,    IDC_POS_TOP_RIGHT
                                           IDC_POS_LEFT,        IDC_POS_RIGHT,
                                           IDC_POS_BOTTOM_LEFT, IDC_POS_BOTTOM_RIGHT};
 
-inline POINT TopLeft(HWND window) {
-    const RECT rc = ScreenRect(window);
-    return {rc.left, rc.top};
-}
-
 inline std::string Describe(POINT p) { return std::to_string(p.x) + "," + std::to_string(p.y); }
 
 // Waits until the window is shown with its top-left corner at `at`.
 inline bool ShownAt(HWND window, POINT at) {
-    return WaitUntil([&] {
-        const POINT now = TopLeft(window);
-        return IsShown(window) && now.x == at.x && now.y == at.y;
-    });
+    return WaitUntil([&] { return IsShownAt(window, at); });
 }
 
 inline std::wstring OwnRunValue() { return L'"' + ProgramPath() + L'"'; }

@@ -221,12 +221,6 @@ void MeasureIdle(const char* what, const e2e::ChildProcess& program, long hostPi
 
 // ---- the caret moves ----
 
-POINT TopLeft(HWND window) {
-    RECT rc{};
-    GetWindowRect(window, &rc);
-    return {rc.left, rc.top};
-}
-
 struct MoveFigures {
     std::vector<double> ms;
     int missed = 0;
@@ -253,7 +247,7 @@ MoveFigures MoveCaret(HWND window, HWND indicator, int moves) {
         bool seen = false;
         double end = start;
         while (!seen && (end = Now()) - start < kMoveDeadlineMs) {
-            const POINT pos = TopLeft(indicator);
+            const POINT pos = e2e::TopLeft(indicator);
             seen = pos.x == expected.x && pos.y == expected.y && e2e::IsShown(indicator);
             if (!seen) Sleep(1);
         }
@@ -358,7 +352,7 @@ int Run(int moves, int idleSeconds) {
             PostMessageW(dialog, 0x0C03 /* UM_CARET_RECT */, MAKEWPARAM(at.x, at.y),
                          MAKELPARAM(1, 16));
             while (Now() - start < kMoveDeadlineMs) {
-                const POINT pos = TopLeft(indicator);
+                const POINT pos = e2e::TopLeft(indicator);
                 if (pos.x == at.x + 1 && pos.y == at.y + 16) break;
                 Sleep(1);
             }

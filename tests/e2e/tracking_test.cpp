@@ -48,17 +48,6 @@ bool RunningUnderWine() {
     return GetProcAddress(GetModuleHandleW(L"ntdll"), "wine_get_version") != nullptr;
 }
 
-POINT TopLeft(HWND window) {
-    RECT rc{};
-    GetWindowRect(window, &rc);
-    return {rc.left, rc.top};
-}
-
-bool ShownAt(HWND indicator, POINT at) {
-    const POINT pos = TopLeft(indicator);
-    return IsShown(indicator) && pos.x == at.x && pos.y == at.y;
-}
-
 class TrackingTest : public ProgramScenario {
 protected:
     void SetUp() override {
@@ -149,7 +138,7 @@ TEST_F(TrackingTest, IndicatorAppearsAtTheChosenPlaceNextToTheCaret) {
         ASSERT_TRUE(window);
         const RECT caret = ShowCaret(window, 40, 50, kCaretWidth, kCaretHeight, true);
         const POINT expected{caret.left + c.dx, caret.top + c.dy};
-        EXPECT_TRUE(WaitUntil([&] { return ShownAt(m_indicator, expected); }))
+        EXPECT_TRUE(WaitUntil([&] { return IsShownAt(m_indicator, expected); }))
             << "indicator at " << TopLeft(m_indicator).x << "," << TopLeft(m_indicator).y
             << (IsShown(m_indicator) ? " shown" : " hidden") << ", expected " << expected.x << ","
             << expected.y;
@@ -175,21 +164,21 @@ TEST_F(TrackingTest, IndicatorFollowsTheCaretAndGoesWithIt) {
     for (const Move& move : {Move{10, 10, false}, Move{120, 90, false}, Move{5, 8, true}}) {
         const RECT caret = ShowCaret(window, move.x, move.y, 1, 16, move.inField);
         const POINT expected{caret.right, caret.bottom};
-        EXPECT_TRUE(WaitUntil([&] { return ShownAt(m_indicator, expected); }))
+        EXPECT_TRUE(WaitUntil([&] { return IsShownAt(m_indicator, expected); }))
             << "move to " << move.x << "," << move.y << (move.inField ? " in the field" : "");
     }
 
     // Hiding the caret is not losing it.
     SendMessageW(window, fixture::kCaretHide, 0, 0);
     const RECT again = ShowCaret(window, 30, 12, 1, 16, true);
-    EXPECT_TRUE(WaitUntil([&] { return ShownAt(m_indicator, {again.right, again.bottom}); }));
+    EXPECT_TRUE(WaitUntil([&] { return IsShownAt(m_indicator, {again.right, again.bottom}); }));
 
     SendMessageW(window, fixture::kCaretDestroy, 0, 0);
     EXPECT_TRUE(WaitUntil([&] { return !IsShown(m_indicator); }));
 
     // A new caret shows it again.
     const RECT back = ShowCaret(window, 60, 20, 1, 16, false);
-    EXPECT_TRUE(WaitUntil([&] { return ShownAt(m_indicator, {back.right, back.bottom}); }));
+    EXPECT_TRUE(WaitUntil([&] { return IsShownAt(m_indicator, {back.right, back.bottom}); }));
     QuitProgram();
 }
 
@@ -232,7 +221,7 @@ TEST_F(TrackingTest, CaretDestroyedAndShownAgainAtOnceKeepsTheIndicatorVisible) 
     HWND window = StartCaretWindow(300, 200);
     ASSERT_TRUE(window);
     RECT caret = ShowCaret(window, 10, 10, 1, 16, false);
-    ASSERT_TRUE(WaitUntil([&] { return ShownAt(m_indicator, {caret.right, caret.bottom}); }));
+    ASSERT_TRUE(WaitUntil([&] { return IsShownAt(m_indicator, {caret.right, caret.bottom}); }));
 
     // Moving the caret between the window and its field destroys it and creates it again in one
     // go, as focus moving between two edit fields does: the destroy event's hide, 50 ms later,
@@ -255,11 +244,11 @@ TEST_F(TrackingTest, CaretDestroyedAndShownAgainAtOnceKeepsTheIndicatorVisible) 
         bool arrived = false;
         while (elapsed() < 300 || (!arrived && elapsed() < kDeadlineMs)) {
             hidden = hidden || !IsShown(m_indicator);
-            arrived = arrived || ShownAt(m_indicator, expected);
+            arrived = arrived || IsShownAt(m_indicator, expected);
             Sleep(1);
         }
         EXPECT_FALSE(hidden);
-        EXPECT_TRUE(ShownAt(m_indicator, expected))
+        EXPECT_TRUE(IsShownAt(m_indicator, expected))
             << "indicator at " << TopLeft(m_indicator).x << "," << TopLeft(m_indicator).y
             << ", expected " << expected.x << "," << expected.y;
     }
@@ -274,7 +263,7 @@ TEST_F(TrackingTest, CaretsOfWindowsInTheBackgroundAreIgnored) {
     ASSERT_TRUE(front);
     const RECT caret = ShowCaret(front, 10, 10, 1, 16, true);
     const POINT expected{caret.right, caret.bottom};
-    ASSERT_TRUE(WaitUntil([&] { return ShownAt(m_indicator, expected); }));
+    ASSERT_TRUE(WaitUntil([&] { return IsShownAt(m_indicator, expected); }));
 
     // The background window's caret appears, then moves, in the window and in its field.
     ShowCaret(background, 30, 30, 1, 16, false);
@@ -297,7 +286,7 @@ TEST_F(TrackingTest, SwitchingToAWindowWithoutCaretHidesTheIndicator) {
     HWND first = StartCaretWindow(300, 200);
     ASSERT_TRUE(first);
     const RECT caret = ShowCaret(first, 10, 10, 1, 16, true);
-    ASSERT_TRUE(WaitUntil([&] { return ShownAt(m_indicator, {caret.right, caret.bottom}); }));
+    ASSERT_TRUE(WaitUntil([&] { return IsShownAt(m_indicator, {caret.right, caret.bottom}); }));
 
     // The second window takes the foreground and never reports a caret: the next tick counts the
     // caret as lost.
@@ -308,7 +297,7 @@ TEST_F(TrackingTest, SwitchingToAWindowWithoutCaretHidesTheIndicator) {
     // Its caret brings the indicator back, at its place.
     const RECT secondCaret = ShowCaret(second, 50, 5, 1, 16, false);
     EXPECT_TRUE(WaitUntil(
-        [&] { return ShownAt(m_indicator, {secondCaret.right, secondCaret.bottom}); }));
+        [&] { return IsShownAt(m_indicator, {secondCaret.right, secondCaret.bottom}); }));
     QuitProgram();
 }
 
@@ -324,7 +313,7 @@ TEST_F(TrackingTest, SystemCaretIsFollowedWithoutAskingTheApplication) {
     for (const Move& move : {Move{10, 10, false}, Move{120, 90, false}, Move{5, 8, true},
                              Move{150, 4, true}}) {
         const RECT caret = ShowCaret(window, move.x, move.y, 1, 16, move.inField);
-        EXPECT_TRUE(WaitUntil([&] { return ShownAt(m_indicator, {caret.right, caret.bottom}); }))
+        EXPECT_TRUE(WaitUntil([&] { return IsShownAt(m_indicator, {caret.right, caret.bottom}); }))
             << "move to " << move.x << "," << move.y << (move.inField ? " in the field" : "");
     }
     EXPECT_EQ(SendMessageW(window, fixture::kCaretObjectRequests, 0, 0), 0)
@@ -339,7 +328,7 @@ TEST_F(TrackingTest, ACaretMovedAndDestroyedWhileItsPlaceIsAskedForHidesTheIndic
     HWND window = StartCaretWindow(300, 200);
     ASSERT_TRUE(window);
     const RECT caret = ShowCaret(window, 10, 10, 1, 16, false);
-    ASSERT_TRUE(WaitUntil([&] { return ShownAt(m_indicator, {caret.right, caret.bottom}); }));
+    ASSERT_TRUE(WaitUntil([&] { return IsShownAt(m_indicator, {caret.right, caret.bottom}); }));
     // The move's location query sees the caret move again and go before it is answered.
     ASSERT_EQ(SendMessageW(window, fixture::kCaretGoWhileAsked, 0, 0), 1);
     SendMessageW(window, fixture::kCaretShow, fixture::CaretShowWParam(40, 10),
@@ -361,7 +350,7 @@ HWND TrackingTest::StartHangingCaretWindow(DWORD ms) {
     HWND window = StartCaretWindow(300, 200);
     if (!window) return nullptr;
     const RECT caret = ShowCaret(window, 10, 10, 1, 16, false);
-    if (!WaitUntil([&] { return ShownAt(m_indicator, {caret.right, caret.bottom}); }))
+    if (!WaitUntil([&] { return IsShownAt(m_indicator, {caret.right, caret.bottom}); }))
         return nullptr;
     SendMessageW(window, fixture::kCaretSlowAnswers, ms, fixture::kSlowLocation);
     PostMessageW(window, fixture::kCaretShow, fixture::CaretShowWParam(40, 10),
@@ -377,7 +366,7 @@ TEST_F(TrackingTest, AHangingApplicationFreezesNothing) {
     // A posted message is handled while the other application still hangs (one sent would be
     // answered even by a thread blocked in SendMessage).
     PostMessageW(m_dialog, 0x0C03 /* UM_CARET_RECT */, MAKEWPARAM(600, 500), MAKELPARAM(2, 16));
-    EXPECT_TRUE(WaitUntil([&] { return ShownAt(m_indicator, {602, 516}); }));
+    EXPECT_TRUE(WaitUntil([&] { return IsShownAt(m_indicator, {602, 516}); }));
     // The tray menu opens, and so does the settings dialog.
     ASSERT_TRUE(PostMessageW(m_dialog, TrayCallbackMessage(), 1, WM_RBUTTONUP));
     const HWND menu = WaitForPopupMenu(m_program->Id());
@@ -398,7 +387,7 @@ TEST_F(TrackingTest, AHangingApplicationFreezesNothing) {
     ASSERT_TRUE(second);
     const RECT secondCaret = ShowCaret(second, 30, 5, 1, 16, false);
     EXPECT_TRUE(WaitUntil(
-        [&] { return ShownAt(m_indicator, {secondCaret.right, secondCaret.bottom}); }));
+        [&] { return IsShownAt(m_indicator, {secondCaret.right, secondCaret.bottom}); }));
     EXPECT_TRUE(Hangs(first)) << "the hang ended before everything was seen; make it longer";
 
     // Once it answers again, the first window is followed again.
@@ -406,7 +395,7 @@ TEST_F(TrackingTest, AHangingApplicationFreezesNothing) {
     SetForegroundWindow(first);
     ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == first; }));
     const RECT back = ShowCaret(first, 80, 30, 1, 16, false);
-    EXPECT_TRUE(WaitUntil([&] { return ShownAt(m_indicator, {back.right, back.bottom}); }));
+    EXPECT_TRUE(WaitUntil([&] { return IsShownAt(m_indicator, {back.right, back.bottom}); }));
     QuitProgram();
 }
 
@@ -519,7 +508,7 @@ protected:
     // Moves the console's cursor; true when the indicator then stands right below the cell.
     bool CursorFollowed(SHORT column, SHORT row, POINT indicator) {
         if (SendMessageW(m_window, fixture::kConsoleSetCursor, column, row) != 1) return false;
-        const bool followed = WaitUntil([&] { return ShownAt(m_indicator, indicator); });
+        const bool followed = WaitUntil([&] { return IsShownAt(m_indicator, indicator); });
         if (!followed)
             ADD_FAILURE() << "indicator at " << TopLeft(m_indicator).x << ","
                           << TopLeft(m_indicator).y << (IsShown(m_indicator) ? " shown" : " hidden");
