@@ -242,6 +242,27 @@ DWORD ComparableStyle(const TemplateItem& item) {
     return type <= SS_RIGHT ? item.style & ~SS_TYPEMASK : item.style;
 }
 
+// A dialog template of another language has the English one's controls in the same order, each
+// of the same kind, and a text wherever the English one has one; with `labelsTranslated`, its
+// labels read otherwise than in English (buttons such as "OK" may stay as they are).
+void ExpectTheEnglishControls(const DialogTemplateEx& d, const DialogTemplateEx& english, bool labelsTranslated) {
+    ASSERT_EQ(d.items.size(), english.items.size());
+    for (size_t i = 0; i < d.items.size(); ++i) {
+        const TemplateItem& a = d.items[i];
+        const TemplateItem& e = english.items[i];
+        SCOPED_TRACE(testing::Message() << "control " << i << ", id " << static_cast<int>(e.id));
+        EXPECT_EQ(a.id, e.id);
+        EXPECT_EQ(a.cls, e.cls);
+        EXPECT_EQ(ComparableStyle(a), ComparableStyle(e));
+        EXPECT_EQ(a.exStyle, e.exStyle);
+        EXPECT_EQ(a.helpId, e.helpId);
+        EXPECT_EQ(a.text.empty(), e.text.empty());
+        if (labelsTranslated && _wcsicmp(a.cls.c_str(), L"Static") == 0) {
+            EXPECT_NE(a.text, e.text);
+        }
+    }
+}
+
 TEST(UILanguagesTest, EveryLanguagesSettingsDialogHasTheEnglishControlsInTheEnglishOrder) {
     const DialogTemplateEx english = ReadDialogTemplateEx(LoadLangResource(kSelf, 9, RT_DIALOG, IDD_SETTINGS));
     ASSERT_EQ(english.items.size(), 40u);
@@ -260,19 +281,7 @@ TEST(UILanguagesTest, EveryLanguagesSettingsDialogHasTheEnglishControlsInTheEngl
         EXPECT_EQ(d.charset, english.charset);
         EXPECT_FALSE(d.caption.empty());
         EXPECT_NE(d.caption.find(L"Orvane"), std::wstring::npos);
-        ASSERT_EQ(d.items.size(), english.items.size());
-        for (size_t i = 0; i < d.items.size(); ++i) {
-            const TemplateItem& a = d.items[i];
-            const TemplateItem& e = english.items[i];
-            SCOPED_TRACE(testing::Message() << "control " << i << ", id " << static_cast<int>(e.id));
-            EXPECT_EQ(a.id, e.id);
-            EXPECT_EQ(a.cls, e.cls);
-            EXPECT_EQ(ComparableStyle(a), ComparableStyle(e));
-            EXPECT_EQ(a.exStyle, e.exStyle);
-            EXPECT_EQ(a.helpId, e.helpId);
-            // A control with a text in English has one in every language.
-            EXPECT_EQ(a.text.empty(), e.text.empty());
-        }
+        ExpectTheEnglishControls(d, english, false);
     }
 }
 
@@ -298,20 +307,7 @@ TEST(UILanguagesTest, EveryLanguagesExcludedProgramsDialogHasTheEnglishControlsA
         EXPECT_EQ(d.pointSize, english.pointSize);
         EXPECT_FALSE(d.caption.empty());
         EXPECT_EQ(lang == 9, d.caption == english.caption);
-        ASSERT_EQ(d.items.size(), english.items.size());
-        for (size_t i = 0; i < d.items.size(); ++i) {
-            const TemplateItem& a = d.items[i];
-            const TemplateItem& e = english.items[i];
-            SCOPED_TRACE(testing::Message() << "control " << i << ", id " << static_cast<int>(e.id));
-            EXPECT_EQ(a.id, e.id);
-            EXPECT_EQ(a.cls, e.cls);
-            EXPECT_EQ(ComparableStyle(a), ComparableStyle(e));
-            EXPECT_EQ(a.text.empty(), e.text.empty());
-            // The labels are translated (buttons such as "OK" may stay as they are).
-            if (_wcsicmp(a.cls.c_str(), L"Static") == 0 && lang != 9) {
-                EXPECT_NE(a.text, e.text);
-            }
-        }
+        ExpectTheEnglishControls(d, english, lang != 9);
         for (UINT id : {IDS_EXCLUDED_TOO_LONG, IDS_EXCLUDED_INVALID}) {
             const std::wstring text = LoadLangString(kSelf, lang, id);
             EXPECT_FALSE(text.empty()) << id;
