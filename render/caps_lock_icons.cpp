@@ -9,43 +9,22 @@
 #include "render/caps_lock_mark.h"
 #include "render/icon_mask.h"
 
-namespace {
-
-// 32-bit pixels of `bitmap`, top row first.
-bool ReadPixels(HDC dc, HBITMAP bitmap, int width, int height, std::vector<uint32_t>& pixels) {
-    BITMAPINFO bmi{};
-    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bmi.bmiHeader.biWidth = width;
-    bmi.bmiHeader.biHeight = -height;
-    bmi.bmiHeader.biPlanes = 1;
-    bmi.bmiHeader.biBitCount = 32;
-    bmi.bmiHeader.biCompression = BI_RGB;
-    pixels.assign(size_t(width) * height, 0);
-    return GetDIBits(dc, bitmap, 0, height, pixels.data(), &bmi, DIB_RGB_COLORS) == height;
-}
-
-}  // namespace
-
 UniqueHicon CreateCapsLockMarkedIcon(HICON icon, DWORD barColour) {
-    ICONINFO info{};
-    if (!icon || !GetIconInfo(icon, &info)) return {};
-    UniqueHbitmap maskBitmap(info.hbmMask);
-    UniqueHbitmap colorBitmap(info.hbmColor);
-    BITMAP bm{};
-    if (!colorBitmap || !maskBitmap || !GetObjectW(colorBitmap.get(), sizeof bm, &bm)) return {};
-    const int side = bm.bmWidth;
-    if (side <= 0 || bm.bmHeight != side) return {};
-
-    UniqueHdc dc = CreateScreenCompatibleDC();
-    std::vector<uint32_t> pixels, mask;
-    if (!dc || !ReadPixels(dc.get(), colorBitmap.get(), side, side, pixels) ||
-        !ReadPixels(dc.get(), maskBitmap.get(), side, side, mask))
-        return {};
-    // A picture without any alpha (an old .ico file) is shown through its mask: opaque where the
-    // mask is black, see-through elsewhere.
-    if (std::none_of(pixels.begin(), pixels.end(), [](uint32_t p) { return p >> 24; }))
-        for (size_t i = 0; i < pixels.size(); ++i)
-            pixels[i] = (mask[i] & 0xFFFFFF) == 0 ? (pixels[i] | 0xFF000000) : 0;
+    // A square colour icon only: its side comes from its colour bitmap.
+    int side = 0;
+    {
+        ICONINFO info{};
+        if (!icon || !GetIconInfo(icon, &info)) return {};
+        UniqueHbitmap maskBitmap(info.hbmMask);
+        UniqueHbitmap colorBitmap(info.hbmColor);
+        BITMAP bm{};
+        if (!colorBitmap || !maskBitmap || !GetObjectW(colorBitmap.get(), sizeof bm, &bm)) return {};
+        side = bm.bmWidth;
+        if (side <= 0 || bm.bmHeight != side) return {};
+    }
+    // A picture without any alpha (an old .ico file) is shown through its mask.
+    std::vector<uint32_t> pixels = IconPixels(icon, side);
+    if (pixels.empty()) return {};
 
     // The colour is a COLORREF (0x00BBGGRR); the pixels are 0xAARRGGBB.
     const uint32_t rgb = (GetRValue(barColour) << 16) | (GetGValue(barColour) << 8) | GetBValue(barColour);
@@ -58,6 +37,8 @@ UniqueHicon CreateCapsLockMarkedIcon(HICON icon, DWORD barColour) {
     header.bV5Planes = 1;
     header.bV5BitCount = 32;
     header.bV5Compression = BI_RGB;
+    UniqueHdc dc = CreateScreenCompatibleDC();
+    if (!dc) return {};
     void* bits = nullptr;
     UniqueHbitmap color(
         CreateDIBSection(dc.get(), reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS, &bits, nullptr, 0));

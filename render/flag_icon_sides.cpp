@@ -6,6 +6,7 @@
 
 #include "framework/scoped_select.h"
 #include "framework/screen_dc.h"
+#include "render/icon_mask.h"
 #include "render/picture_downscale.h"
 #include "res/resource.h"
 
@@ -25,31 +26,6 @@ struct IconDirEntry {
 bool ReadExactly(HANDLE file, void* buffer, DWORD bytes) {
     DWORD read = 0;
     return ReadFile(file, buffer, bytes, &read, nullptr) && read == bytes;
-}
-
-// The icon's colour image as 32-bit straight-alpha pixels, top row first. Icons without an
-// alpha channel take it from their mask.
-std::vector<uint32_t> IconPixels(HICON icon, int side) {
-    ICONINFO info{};
-    if (!GetIconInfo(icon, &info)) return {};
-    UniqueHbitmap color(info.hbmColor), mask(info.hbmMask);
-    if (!color || !mask) return {};
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = side;
-    bi.bmiHeader.biHeight = -side;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
-    UniqueHdc dc = CreateScreenCompatibleDC();
-    std::vector<uint32_t> pixels(size_t(side) * side);
-    if (!dc || GetDIBits(dc.get(), color.get(), 0, side, pixels.data(), &bi, DIB_RGB_COLORS) != side) return {};
-    if (std::any_of(pixels.begin(), pixels.end(), [](uint32_t p) { return p >> 24; })) return pixels;
-    std::vector<uint32_t> maskPixels(pixels.size());
-    if (GetDIBits(dc.get(), mask.get(), 0, side, maskPixels.data(), &bi, DIB_RGB_COLORS) != side) return {};
-    for (size_t i = 0; i < pixels.size(); ++i)
-        pixels[i] = (maskPixels[i] & 0xFFFFFF) ? 0 : (pixels[i] | 0xFF000000);
-    return pixels;
 }
 
 // An icon from 32-bit straight-alpha pixels, top row first.

@@ -1,5 +1,6 @@
 #include "render/icon_mask.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "framework/screen_dc.h"
@@ -59,4 +60,27 @@ void AlphaFromMaskWhereMissing(HICON icon, void* bgraBottomUp, int width, int he
             }
         }
     }
+}
+
+std::vector<uint32_t> IconPixels(HICON icon, int side) {
+    ICONINFO info{};
+    if (!GetIconInfo(icon, &info)) return {};
+    UniqueHbitmap color(info.hbmColor), mask(info.hbmMask);
+    if (!color || !mask) return {};
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = side;
+    bi.bmiHeader.biHeight = -side;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    UniqueHdc dc = CreateScreenCompatibleDC();
+    std::vector<uint32_t> pixels(size_t(side) * side);
+    if (!dc || GetDIBits(dc.get(), color.get(), 0, side, pixels.data(), &bi, DIB_RGB_COLORS) != side) return {};
+    if (std::any_of(pixels.begin(), pixels.end(), [](uint32_t p) { return p >> 24; })) return pixels;
+    std::vector<uint32_t> maskPixels(pixels.size());
+    if (GetDIBits(dc.get(), mask.get(), 0, side, maskPixels.data(), &bi, DIB_RGB_COLORS) != side) return {};
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = (maskPixels[i] & 0xFFFFFF) ? 0 : (pixels[i] | 0xFF000000);
+    return pixels;
 }

@@ -3,6 +3,7 @@
 // any pixel has alpha, and its monochrome mask, used where none has.
 #include <windows.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "framework/unique_handle.h"
@@ -17,3 +18,8 @@ UniqueHbitmap MaskFromAlpha(const void* bgraBottomUp, int size);
 // .ico file), and its mask decides instead: opaque where the mask is, fully transparent (and
 // black, as premultiplied alpha wants) elsewhere. A picture with alpha is left alone.
 void AlphaFromMaskWhereMissing(HICON icon, void* bgraBottomUp, int width, int height);
+
+// The colour image of a colour icon of `side` pixels as 32-bit straight-alpha pixels, top row
+// first. An icon without an alpha channel takes it from its mask: opaque where the mask is, fully
+// transparent elsewhere. Empty when the icon's bitmaps cannot be read.
+std::vector<uint32_t> IconPixels(HICON icon, int side);

@@ -65,6 +65,17 @@ protected:
         if (m_foregroundBefore && IsWindow(m_foregroundBefore)) SetForegroundWindow(m_foregroundBefore);
     }
 
+    // A right click on the tray icon opens the menu (the main dialog handles what is posted to
+    // it), and Esc closes it again.
+    void ExpectTheTrayMenuOpensAndCloses() {
+        ASSERT_TRUE(PostMessageW(m_dialog, TrayCallbackMessage(), 1, WM_RBUTTONUP));
+        const HWND menu = WaitForPopupMenu(m_program->Id());
+        EXPECT_TRUE(menu);
+        if (!menu) return;
+        PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
+        EXPECT_TRUE(WaitUntil([&] { return !IsWindow(menu) || !IsShown(menu); }));
+    }
+
     // Starts the program with these placement settings; the dialog and indicator are found.
     void StartProgram(int position, bool large) {
         m_store->SetString(L"m_eIconPosition", std::to_wstring(position));
@@ -368,13 +379,7 @@ TEST_F(TrackingTest, AHangingApplicationFreezesNothing) {
     PostMessageW(m_dialog, 0x0C03 /* UM_CARET_RECT */, MAKEWPARAM(600, 500), MAKELPARAM(2, 16));
     EXPECT_TRUE(WaitUntil([&] { return IsShownAt(m_indicator, {602, 516}); }));
     // The tray menu opens, and so does the settings dialog.
-    ASSERT_TRUE(PostMessageW(m_dialog, TrayCallbackMessage(), 1, WM_RBUTTONUP));
-    const HWND menu = WaitForPopupMenu(m_program->Id());
-    EXPECT_TRUE(menu);
-    if (menu) {
-        PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
-        EXPECT_TRUE(WaitUntil([&] { return !IsWindow(menu) || !IsShown(menu); }));
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectTheTrayMenuOpensAndCloses());
     ASSERT_TRUE(PostMessageW(m_dialog, WM_COMMAND, 32785 /* ID_SETTINGS */, 0));
     const HWND settings = WaitForShownDialog(m_program->Id(), m_dialog);
     EXPECT_TRUE(settings);
@@ -549,13 +554,7 @@ TEST_F(ConsoleTrackingTest, AConsoleWhoseHostHangsFreezesNothing) {
     ASSERT_EQ(SendInput(1, &input, sizeof(input)), 1u);
     Sleep(1000);
     // Posted messages are handled meanwhile: the tray menu opens.
-    ASSERT_TRUE(PostMessageW(m_dialog, TrayCallbackMessage(), 1, WM_RBUTTONUP));
-    const HWND menu = WaitForPopupMenu(m_program->Id());
-    EXPECT_TRUE(menu);
-    if (menu) {
-        PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
-        EXPECT_TRUE(WaitUntil([&] { return !IsWindow(menu) || !IsShown(menu); }));
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectTheTrayMenuOpensAndCloses());
     // Once the host answers again, the cursor is followed again.
     host.Resume();
     EXPECT_TRUE(CursorFollowed(20, 10, {268, 216}));
