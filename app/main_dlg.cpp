@@ -79,6 +79,9 @@ HWND CMainDlg::Create(HWND hwndParent, LPARAM initParam) {
 }
 
 BOOL CMainDlg::PreTranslateMessage(MSG* pMsg) {
+    // The dialog manager is for the keyboard (this dialog is never shown); every other message,
+    // the tick's timer above all, goes the plain way.
+    if (pMsg->message < WM_KEYFIRST || pMsg->message > WM_KEYLAST) return FALSE;
     return IsDialogMessageW(m_hWnd, pMsg);
 }
 
@@ -326,7 +329,7 @@ int CMainDlg::PlaceIndicator(RECT rc) {
     // A caret of a window that came to the front since the last tick: whether the indicator may
     // show over it is settled first.
     if (const HWND foreground = GetForegroundWindow(); foreground && foreground != m_away.Window())
-        m_away.Check(foreground);
+        m_away.Check(foreground, m_tracking.Counts().moves);
     if (m_away.IsAway()) {
         HideIndicator();
         return 0;
@@ -339,7 +342,8 @@ int CMainDlg::PlaceIndicator(RECT rc) {
 }
 
 void CMainDlg::FollowCapsLock() {
-    m_bCapsLockOn = IsCapsLockOn();
+    // Asked only while the mark is wanted: the toggle is a question to the system on every tick.
+    m_bCapsLockOn = m_bShowCapsLock && IsCapsLockOn();
     // Once per change: the layout step repaints a new layout with the mark as it then is.
     if (CapsMarkWanted() != m_bCapsMarkShown && m_hklLast)
         RefreshIndicator(m_hklLast, m_pIndicator.get(), m_bViewFlag, m_bViewLarge, m_bTransparent);
@@ -361,7 +365,7 @@ void CMainDlg::HideIndicator() {
 
 void CMainDlg::TickAway(HWND foreground) {
     const bool wasAway = m_away.IsAway();
-    if (m_away.Check(foreground) == wasAway) return;
+    if (m_away.Check(foreground, m_tracking.Counts().moves) == wasAway) return;
     if (!wasAway) {
         HideIndicator();
         return;
@@ -376,14 +380,15 @@ void CMainDlg::TickAway(HWND foreground) {
 LRESULT CMainDlg::OnTimer() {
     m_tracking.ReplaceIfStuck();
     FollowCapsLock();
-    if (!Update(GetForegroundWindow())) return 0;
+    const ForegroundInput front = ForegroundInputNow();
+    if (!Update(front.window)) return 0;
     TickAway(m_hwndForeground);
     if (m_bConsole && m_pfnAttachConsole) {
         TickConsole();
         return 0;
     }
-    // Update has just found the window to exist.
-    ShowLayout(LayoutOfExaminedWindow(*this, Console(), GetKeyboardLayout, GetLastLayout));
+    // Update has just found the window in front.
+    ShowLayout(LayoutOfExaminedWindow(*this, front.focus, Console(), GetKeyboardLayout, GetLastLayout));
     // A console reports no caret loss: its cursor is always there. Without the attach function
     // its cursor cannot be read either.
     if (m_bConsole) return 0;

@@ -6,8 +6,9 @@
 
 bool ForegroundWindowState::Update(HWND foreground) {
     m_hwndForeground = foreground;
-    if (!m_hwndForeground || !IsWindow(m_hwndForeground)) return false;
+    if (!m_hwndForeground) return false;
     if (m_hwndForeground == m_hwndLastForeground) return true;
+    if (!IsWindow(m_hwndForeground)) return false;
 
     m_hwndLastForeground = m_hwndForeground;
     wchar_t className[32] = {};
@@ -34,29 +35,43 @@ HKL ConsoleLayout(DWORD processId, const ConsoleFunctions& console) {
     return reinterpret_cast<HKL>(value);
 }
 
-DWORD KeyboardThread(DWORD foregroundThreadId, FocusThreadMemo* memo) {
+ForegroundInput ForegroundInputNow() {
+    // For no thread in particular the system answers for the foreground thread, whose active
+    // window is the foreground window: the same one question GetForegroundWindow makes, which
+    // also names the focus.
     GUITHREADINFO info{};
     info.cbSize = sizeof(info);
-    if (GetGUIThreadInfo(foregroundThreadId, &info) && info.hwndFocus) {
-        if (memo && memo->focus == info.hwndFocus) return memo->thread;
-        if (const DWORD focusThread = GetWindowThreadProcessId(info.hwndFocus, nullptr)) {
-            if (memo) *memo = {info.hwndFocus, focusThread};
-            return focusThread;
-        }
-    }
-    return foregroundThreadId;
+    if (!GetGUIThreadInfo(0, &info)) return {};
+    return {info.hwndActive, info.hwndFocus};
+}
+
+DWORD KeyboardThread(HWND focus, DWORD foregroundThreadId, FocusThreadMemo* memo) {
+    if (!focus) return foregroundThreadId;
+    if (memo && memo->focus == focus) return memo->thread;
+    const DWORD focusThread = GetWindowThreadProcessId(focus, nullptr);
+    if (!focusThread) return foregroundThreadId;
+    if (memo) *memo = {focus, focusThread};
+    return focusThread;
 }
 
 HKL GetForegroundLayout(const ForegroundWindowState& state, const ConsoleFunctions& console,
                         ThreadLayoutFunction threadLayout, LastLayoutFunction lastLayout) {
     if (!state.m_hwndForeground || !IsWindow(state.m_hwndForeground)) return nullptr;
-    return LayoutOfExaminedWindow(state, console, threadLayout, lastLayout);
+    HWND focus = nullptr;
+    if (!state.m_bConsole) {
+        GUITHREADINFO info{};
+        info.cbSize = sizeof(info);
+        if (GetGUIThreadInfo(state.m_dwForegroundThreadId, &info)) focus = info.hwndFocus;
+    }
+    return LayoutOfExaminedWindow(state, focus, console, threadLayout, lastLayout);
 }
 
-HKL LayoutOfExaminedWindow(const ForegroundWindowState& state, const ConsoleFunctions& console,
-                           ThreadLayoutFunction threadLayout, LastLayoutFunction lastLayout) {
+HKL LayoutOfExaminedWindow(const ForegroundWindowState& state, HWND focus,
+                           const ConsoleFunctions& console, ThreadLayoutFunction threadLayout,
+                           LastLayoutFunction lastLayout) {
     if (!state.m_hwndForeground) return nullptr;
-    if (!state.m_bConsole) return threadLayout(KeyboardThread(state.m_dwForegroundThreadId, &state.m_focusThread));
+    if (!state.m_bConsole)
+        return threadLayout(KeyboardThread(focus, state.m_dwForegroundThreadId, &state.m_focusThread));
     if (!console.attach) return lastLayout ? lastLayout() : nullptr;
     return ConsoleLayout(state.m_dwForegroundProcessId, console);
 }

@@ -21,28 +21,40 @@ struct ForegroundWindowState {
     DWORD m_dwForegroundProcessId = 0;
     mutable FocusThreadMemo m_focusThread;  // a cache of GetForegroundLayout's
 
-    // The tick's first steps for the window now in front (GetForegroundWindow): false when the
-    // tick ends here (no window, or a new window whose class name cannot be read; that window
-    // still counts as examined and keeps the previous window's console flag and ids).
+    // The tick's first steps for the window now in front: false when the tick ends here (no
+    // window, or a new window that is gone or whose class name cannot be read; the latter still
+    // counts as examined and keeps the previous window's console flag and ids). The window
+    // examined last is not asked about again: the system has just named it the window in front,
+    // which it never does for a window that is gone.
     bool Update(HWND foreground);
 };
 
 using ThreadLayoutFunction = HKL(WINAPI*)(DWORD threadId);
 using LastLayoutFunction = HKL (*)();
 
-// The thread whose layout the user types with: the one that owns the keyboard focus of the
-// foreground window's thread, else that thread itself. They differ for a frame window of one
+// The window in front and the window with the keyboard focus there, from one question to the
+// system (the foreground thread's GUI state); both null when nothing is in front.
+struct ForegroundInput {
+    HWND window = nullptr;
+    HWND focus = nullptr;
+};
+ForegroundInput ForegroundInputNow();
+
+// The thread whose layout the user types with: the one that owns `focus`, the keyboard focus of
+// the foreground window's thread, else that thread itself. They differ for a frame window of one
 // thread that hosts the focused content of another.
-DWORD KeyboardThread(DWORD foregroundThreadId, FocusThreadMemo* memo = nullptr);
+DWORD KeyboardThread(HWND focus, DWORD foregroundThreadId, FocusThreadMemo* memo = nullptr);
 
 // The layout value of the examined window; 0 when none is known. `threadLayout` answers for an
 // ordinary window's keyboard thread (GetKeyboardLayout); `lastLayout` for a console where `console.attach`
 // is null (the hook library's GetLastLayout).
 HKL GetForegroundLayout(const ForegroundWindowState& state, const ConsoleFunctions& console,
                         ThreadLayoutFunction threadLayout, LastLayoutFunction lastLayout);
-// The same for a window the caller has just found to exist (the tick, right after Update).
-HKL LayoutOfExaminedWindow(const ForegroundWindowState& state, const ConsoleFunctions& console,
-                           ThreadLayoutFunction threadLayout, LastLayoutFunction lastLayout);
+// The same for a window the caller has just found in front (the tick, right after Update), whose
+// focus window it knows (ForegroundInputNow).
+HKL LayoutOfExaminedWindow(const ForegroundWindowState& state, HWND focus,
+                           const ConsoleFunctions& console, ThreadLayoutFunction threadLayout,
+                           LastLayoutFunction lastLayout);
 
 // A console's layout as the numeric value of its layout name; 0 when the console cannot be
 // attached to or its name is not a number. Leaves the program detached.

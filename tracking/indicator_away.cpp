@@ -38,6 +38,7 @@ void CIndicatorAway::SetRules(bool hideFullScreen, std::wstring_view excludedPro
     m_excluded = ParseProgramList(excludedPrograms);
     m_hwnd = nullptr;
     m_rcWindow = {};
+    m_rectRecheck.Forget();
 }
 
 const std::wstring& CIndicatorAway::ProcessName(DWORD processId) {
@@ -46,15 +47,19 @@ const std::wstring& CIndicatorAway::ProcessName(DWORD processId) {
     return m_names[processId] = ProcessFileName(processId);
 }
 
-bool CIndicatorAway::Check(HWND foreground) {
+bool CIndicatorAway::Check(HWND foreground, unsigned windowMoves) {
     bool fullScreen = false;
     if (m_bHideFullScreen) {
-        RECT rc{};
-        if (GetWindowRect(foreground, &rc)) {
-            if (foreground != m_hwnd || !EqualRect(&rc, &m_rcWindow)) m_bCovers = CoversItsMonitor(foreground, rc);
-            m_rcWindow = rc;
-            fullScreen = m_bCovers;
+        if (m_rectRecheck.Due(reinterpret_cast<uintptr_t>(foreground), windowMoves)) {
+            RECT rc{};
+            m_bRectRead = GetWindowRect(foreground, &rc) != FALSE;
+            if (m_bRectRead) {
+                if (foreground != m_hwnd || !EqualRect(&rc, &m_rcWindow))
+                    m_bCovers = CoversItsMonitor(foreground, rc);
+                m_rcWindow = rc;
+            }
         }
+        fullScreen = m_bRectRead && m_bCovers;
     }
     if (foreground != m_hwnd) {
         m_hwnd = foreground;

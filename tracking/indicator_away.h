@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "tracking/program_list.h"
+#include "tracking/recheck_schedule.h"
 
 class CIndicatorAway {
 public:
@@ -19,12 +20,17 @@ public:
     void SetRules(bool hideFullScreen, std::wstring_view excludedPrograms);
 
     // Whether the indicator stays away while `foreground` is in front; remembered for IsAway.
-    bool Check(HWND foreground);
+    // `windowMoves` counts the window moves the window events reported so far: the window's
+    // rectangle is asked for again when it changes, for another window, and every few checks.
+    bool Check(HWND foreground, unsigned windowMoves);
     bool IsAway() const { return m_bAway; }
     // The window the last Check examined.
     HWND Window() const { return m_hwnd; }
     // Displays came, went or changed: whether a window covers its monitor is found out again.
-    void DisplaysChanged() { m_rcWindow = {}; }
+    void DisplaysChanged() {
+        m_rcWindow = {};
+        m_rectRecheck.Forget();
+    }
 
 private:
     // The executable's file name of the process, empty when the system does not tell.
@@ -37,10 +43,13 @@ private:
     bool m_bExcludedHere = false;
     bool m_bShellFullScreen = false;
     bool m_bAway = false;
-    // The examined window's rectangle at the last check, and whether it covered its monitor
-    // then: the monitor is asked again only when the rectangle changes, not on every tick.
+    // The examined window's rectangle when last asked (if it could be), and whether it covered
+    // its monitor then: the monitor is asked again only when the rectangle changes.
     RECT m_rcWindow{};
+    bool m_bRectRead = false;
     bool m_bCovers = false;
+    static constexpr unsigned kRectRecheckChecks = 3;
+    RecheckSchedule m_rectRecheck{kRectRecheckChecks};
 };
 
 // Whether the window covers its whole monitor; never the desktop or the shell's windows, nor a

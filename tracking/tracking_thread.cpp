@@ -11,6 +11,7 @@ struct CTrackingThread::Shared {
     bool closed = false;               // under guard: the target is gone
     CCallCanceller* canceller = nullptr;  // under guard: the thread's, while it runs
     CaretEventTarget target;
+    std::shared_ptr<WindowEventCounts> counts;
     CCaretAccessible caret;            // the thread's own
     UniqueKernelHandle started;        // set once the hook is in place (or failed)
     bool hooked = false;
@@ -27,8 +28,13 @@ thread_local CTrackingThread::Shared* t_shared = nullptr;
 
 void CALLBACK TrackingWinEventProc(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG idObject,
                                    LONG idChild, DWORD, DWORD) {
-    if (CTrackingThread::Shared* shared = t_shared)
-        HandleCaretWinEvent(shared->caret, &shared->target, event, hwnd, idObject, idChild);
+    CTrackingThread::Shared* shared = t_shared;
+    if (!shared) return;
+    if (event == EVENT_OBJECT_LOCATIONCHANGE && idObject == OBJID_WINDOW) {
+        ++shared->counts->moves;
+        return;
+    }
+    HandleCaretWinEvent(shared->caret, &shared->target, event, hwnd, idObject, idChild);
 }
 
 DWORD WINAPI ThreadProc(LPVOID parameter) {
@@ -71,6 +77,7 @@ bool CTrackingThread::Start(CCaretState* state, HANDLE caretEvent, HWND dialog) 
     m_target = {state, caretEvent, dialog};
     auto shared = std::make_shared<Shared>();
     shared->target = {state, caretEvent, dialog, &shared->guard, &shared->closed};
+    shared->counts = m_counts;
     shared->started.reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     if (!shared->started) return false;
     // The thread's own reference, handed over only when the thread exists.
@@ -131,5 +138,6 @@ bool CTrackingThread::ReplaceIfStuck() {
     std::vector<UniqueKernelHandle> leftBehind = std::move(m_leftBehind);
     const bool started = Start(target.state, target.caretEvent, target.dialog);
     m_leftBehind = std::move(leftBehind);
+    m_counts->MissedSome();
     return started;
 }

@@ -11,6 +11,7 @@
 
 #include "framework/unique_handle.h"
 #include "tracking/caret_event.h"
+#include "tracking/window_event_counts.h"
 
 class CTrackingThread {
 public:
@@ -34,6 +35,9 @@ public:
     // threads are left waiting at a time. True when it replaced the thread.
     bool ReplaceIfStuck();
     DWORD ThreadId() const { return m_dwThreadId; }
+    // The window moves its hook has heard, for the tick's caches; every count moves when a
+    // thread is replaced (the one held up heard nothing meanwhile).
+    const WindowEventCounts& Counts() const { return *m_counts; }
 
     struct Shared;
 
@@ -44,6 +48,7 @@ private:
     CaretEventTarget m_target;  // what a fresh thread acts on
     std::vector<UniqueKernelHandle> m_leftBehind;  // threads still held up when let go
     std::shared_ptr<Shared> m_shared;
+    std::shared_ptr<WindowEventCounts> m_counts = std::make_shared<WindowEventCounts>();
     UniqueKernelHandle m_hThread;
     DWORD m_dwThreadId = 0;
 };

@@ -170,53 +170,72 @@ double CpuMs(const std::optional<ProcStat>& before, const std::optional<ProcStat
     return static_cast<double>(after->cpuTicks - before->cpuTicks) * 1000.0 / kClockTicksPerSecond;
 }
 
-// `server`: the prefix's wineserver, which does the window and queue work of every process on
-// the desktop, this program's included.
-void MeasureIdle(const char* what, const e2e::ChildProcess& program, long hostPid,
-                 std::optional<long> server, int seconds) {
+// One program whose idle CPU time is measured.
+struct IdleSubject {
+    const char* what;
+    const e2e::ChildProcess* program;
+    long hostPid;
+};
+
+// Measures the subjects over the same `seconds`, so that whatever else the machine does then
+// weighs on all of them alike. `server`: the prefix's wineserver, which does the window and
+// queue work of every process on the desktop, these programs' included.
+void MeasureIdle(const std::vector<IdleSubject>& subjects, std::optional<long> server,
+                 int seconds) {
     auto read = [](std::optional<long> pid) {
         return pid ? ReadProcStat(std::to_string(*pid)) : std::nullopt;
     };
-    const auto before = read(hostPid), serverBefore = read(server);
-    const ULONGLONG timesBefore = ProcessTimes100ns(program.Handle());
-    const auto nsBefore = ThreadsCpuNs(hostPid);
+    struct Sample {
+        std::optional<ProcStat> stat;
+        ULONGLONG times = 0;
+        std::map<std::string, double> threadsNs;
+    };
+    auto sample = [&](const IdleSubject& subject) {
+        return Sample{read(subject.hostPid), ProcessTimes100ns(subject.program->Handle()),
+                      ThreadsCpuNs(subject.hostPid)};
+    };
+    std::vector<Sample> before;
+    for (const IdleSubject& subject : subjects) before.push_back(sample(subject));
+    const auto serverBefore = read(server);
     const double start = Now();
     Sleep(static_cast<DWORD>(seconds) * 1000);
     const double elapsedMs = Now() - start;
-    const auto after = read(hostPid), serverAfter = read(server);
-    const ULONGLONG timesAfter = ProcessTimes100ns(program.Handle());
-    const auto nsAfter = ThreadsCpuNs(hostPid);
-    const double cpuMs = CpuMs(before, after);
-    if (cpuMs < 0) {
-        std::printf("idle, %s: cannot read /proc/%ld/stat\n", what, hostPid);
-        return;
-    }
-    const double timesMs = static_cast<double>(timesAfter - timesBefore) / 10000.0;
-    std::printf("idle %.1f s, %s: used %.0f ms of CPU = %.3f %% of one core (Linux /proc, "
-                "10 ms ticks); GetProcessTimes says %.1f ms = %.3f %%",
-                elapsedMs / 1000.0, what, cpuMs, 100.0 * cpuMs / elapsedMs, timesMs,
-                100.0 * timesMs / elapsedMs);
-    // Threads that ended meanwhile are missing from the second sum; the program's idle threads
-    // live as long as it does.
-    if (!nsBefore.empty() && !nsAfter.empty()) {
-        double threadsMs = 0;
-        std::string each;
-        for (const auto& [tid, ns] : nsAfter) {
-            const auto was = nsBefore.find(tid);
-            const double ms = (ns - (was == nsBefore.end() ? 0 : was->second)) / 1e6;
-            threadsMs += ms;
-            char text[48];
-            std::snprintf(text, sizeof(text), "%s%.1f", each.empty() ? "" : " + ", ms);
-            each += text;
+    const auto serverAfter = read(server);
+    for (size_t i = 0; i < subjects.size(); ++i) {
+        const IdleSubject& subject = subjects[i];
+        const Sample after = sample(subject);
+        const double cpuMs = CpuMs(before[i].stat, after.stat);
+        if (cpuMs < 0) {
+            std::printf("idle, %s: cannot read /proc/%ld/stat\n", subject.what, subject.hostPid);
+            continue;
         }
-        std::printf("; its threads' schedstat: %.1f ms = %.3f %% (%s)", threadsMs,
-                    100.0 * threadsMs / elapsedMs, each.c_str());
+        const double timesMs = static_cast<double>(after.times - before[i].times) / 10000.0;
+        std::printf("idle %.1f s, %s: used %.0f ms of CPU = %.3f %% of one core (Linux /proc, "
+                    "10 ms ticks); GetProcessTimes says %.1f ms = %.3f %%",
+                    elapsedMs / 1000.0, subject.what, cpuMs, 100.0 * cpuMs / elapsedMs, timesMs,
+                    100.0 * timesMs / elapsedMs);
+        // Threads that ended meanwhile are missing from the second sum; the program's idle
+        // threads live as long as it does.
+        if (!before[i].threadsNs.empty() && !after.threadsNs.empty()) {
+            double threadsMs = 0;
+            std::string each;
+            for (const auto& [tid, ns] : after.threadsNs) {
+                const auto was = before[i].threadsNs.find(tid);
+                const double ms = (ns - (was == before[i].threadsNs.end() ? 0 : was->second)) / 1e6;
+                threadsMs += ms;
+                char text[48];
+                std::snprintf(text, sizeof(text), "%s%.1f", each.empty() ? "" : " + ", ms);
+                each += text;
+            }
+            std::printf("; its threads' schedstat: %.1f ms = %.3f %% (%s)", threadsMs,
+                        100.0 * threadsMs / elapsedMs, each.c_str());
+        }
+        std::printf("\n");
     }
     const double serverMs = CpuMs(serverBefore, serverAfter);
     if (serverMs >= 0)
-        std::printf("; the wineserver, for the whole desktop: %.0f ms = %.3f %%", serverMs,
-                    100.0 * serverMs / elapsedMs);
-    std::printf("\n");
+        std::printf("  the wineserver meanwhile, for the whole desktop: %.0f ms = %.3f %%\n",
+                    serverMs, 100.0 * serverMs / elapsedMs);
 }
 
 // ---- the caret moves ----
@@ -381,12 +400,15 @@ int Run(int moves, int idleSeconds) {
         const auto barePid = bare && WaitForWindow(kBenchReferenceClass, bare->Id())
                                  ? HostPidInOurPrefix("bench_reference.exe")
                                  : std::nullopt;
+        // The reference runs beside Orvane over the same minute.
+        std::vector<IdleSubject> subjects;
         if (barePid) {
-            MeasureIdle("reference, a bare program whose 300 ms timer asks for the foreground "
-                        "window", *bare, *barePid, server, idleSeconds);
+            subjects.push_back({"reference, a bare program whose 300 ms timer asks for the "
+                                "foreground window",
+                                &*bare, *barePid});
         }
-        if (bare) bare->Terminate();
-        MeasureIdle("Orvane, caret window in front", *program, *hostPid, server, idleSeconds);
+        subjects.push_back({"Orvane, caret window in front", &*program, *hostPid});
+        MeasureIdle(subjects, server, idleSeconds);
         std::fflush(stdout);
         auto console = e2e::ChildProcess::Start(FixturePath(ORVANE_E2E_FIXTURE_CONSOLE_WINDOW),
                                                 L"100 80 645 300 80 25", L"", CREATE_NEW_CONSOLE);
@@ -395,10 +417,12 @@ int Run(int moves, int idleSeconds) {
         if (consoleWindow && WaitUntil([&] { return GetForegroundWindow() == consoleWindow; }) &&
             SendMessageW(consoleWindow, fixture::kConsoleSetCursor, 10, 5) == 1 &&
             WaitUntil([&] { return e2e::IsShown(indicator); })) {
-            MeasureIdle("Orvane, console window in front", *program, *hostPid, server, idleSeconds);
+            subjects.back().what = "Orvane, console window in front";
+            MeasureIdle(subjects, server, idleSeconds);
         } else {
             std::printf("tracking_bench: the console window did not come to the front\n");
         }
+        if (bare) bare->Terminate();
     }
 
     PostMessageW(dialog, WM_COMMAND, kQuit, 0);

@@ -171,8 +171,22 @@ TEST_F(GetForegroundLayoutTest, HostedContentWithTheFocusGivesItsThreadsLayout) 
     host.join();
 }
 
+TEST(ForegroundInputTest, NamesTheWindowInFrontAndItsFocus) {
+    TestWindow frame = CreateTestWindow(L"OrvaneTrackingTop", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                                        {60, 60, 360, 260});
+    ASSERT_TRUE(tracking_test::BringToFront(frame.get()));
+    HWND field = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE, 10, 10, 100, 20,
+                                 frame.get(), nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_TRUE(field);
+    SetFocus(field);
+    const ForegroundInput front = ForegroundInputNow();
+    EXPECT_EQ(front.window, GetForegroundWindow());
+    EXPECT_EQ(front.window, frame.get());
+    EXPECT_EQ(front.focus, field);
+}
+
 TEST_F(GetForegroundLayoutTest, WithoutAFocusWindowTheForegroundThreadCounts) {
-    EXPECT_EQ(KeyboardThread(4242), 4242u);
+    EXPECT_EQ(KeyboardThread(nullptr, 4242), 4242u);
 }
 
 TEST_F(GetForegroundLayoutTest, NoWindowHasNoLayout) {

@@ -106,10 +106,13 @@ TEST_F(TrackingThreadTest, AHungApplicationIsLeftBehindAndOthersAreFollowed) {
     MoveCaret(m_top[0], 10, 20);
     ASSERT_TRUE(NextRect());
     HangLocation(m_top[0], 4000, 40);
+    const unsigned moves = m_thread.Counts().moves;
     // The tick finds the thread held up past its deadline and replaces it; the caret it was
     // asking for no longer holds back a hide.
     ASSERT_TRUE(WaitUntil([&] { return m_thread.ReplaceIfStuck(); }));
     EXPECT_EQ(m_state.IsCaretShownOrAwaited(), m_state.IsCaretShown());
+    // Whatever happened while it was held up went unheard: the tick's caches must ask again.
+    EXPECT_NE(m_thread.Counts().moves, moves);
     m_top[1] = StartFixture(1, 500, 300);
     ASSERT_TRUE(m_top[1]);
     const ScreenRect second = MoveCaret(m_top[1], 30, 5);
