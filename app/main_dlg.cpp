@@ -208,7 +208,7 @@ std::optional<LRESULT> CMainDlg::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM 
     switch (uMsg) {
     case WM_INITDIALOG: return OnInitDialog();
     case WM_DESTROY: return OnDestroy();
-    case WM_TIMER: return OnTimer();  // whatever the timer id
+    case WM_TIMER: return OnTimer();  // sent; the tracking timer's own come via OnTrackingTimer
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
         case IDOK: return OnMinimize();
@@ -280,7 +280,7 @@ LRESULT CMainDlg::OnInitDialog() {
     if (m_bScreenReaderMode) g_screenReader.SwitchOn();
     if (!m_tracking.Start(this, m_hCaretEvent.get(), m_hWnd)) return FailStartup();
     if (m_pfnAttachConsole && !m_consoleReader.Start(Console(), m_hWnd)) return FailStartup();
-    if (!SetTimer(m_hWnd, kTrackingTimerId, kTrackingPeriodMs, nullptr)) return FailStartup();
+    if (!SetTimer(m_hWnd, kTrackingTimerId, kTrackingPeriodMs, OnTrackingTimer)) return FailStartup();
     CreateIndicator();
     m_away.SetRules(m_bHideFullScreen != FALSE, m_strExcludedPrograms);
     m_watcher.Resume();
@@ -375,6 +375,10 @@ void CMainDlg::TickAway(HWND foreground) {
     if (m_bConsole || !IsCaretShown()) return;
     const HWND caretWindow = CaretWindow();
     if (caretWindow == foreground || IsChild(foreground, caretWindow)) PlaceIndicator(m_rcCaret);
+}
+
+void CALLBACK CMainDlg::OnTrackingTimer(HWND hwnd, UINT, UINT_PTR, DWORD) {
+    if (CDialog* self = FromHandle(hwnd)) static_cast<CMainDlg*>(self)->OnTimer();
 }
 
 LRESULT CMainDlg::OnTimer() {

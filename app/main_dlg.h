@@ -119,6 +119,9 @@ private:
     LRESULT OnInitDialog();
     LRESULT OnDestroy();
     LRESULT OnTimer();
+    // The tracking timer's own procedure: the tick goes straight to OnTimer, not through the
+    // dialog's message processing.
+    static void CALLBACK OnTrackingTimer(HWND hwnd, UINT, UINT_PTR, DWORD);
     LRESULT OnMinimize();
     LRESULT OnQuit();
     LRESULT OnSettings();

@@ -63,7 +63,7 @@ INT_PTR CALLBACK CDialog::DialogProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM
         SetWindowLongPtrW(hwnd, DWLP_USER, reinterpret_cast<LONG_PTR>(self));
     } else {
         // Messages before WM_INITDIALOG (WM_SETFONT, creation) and after WM_NCDESTROY find none.
-        self = reinterpret_cast<CDialog*>(GetWindowLongPtrW(hwnd, DWLP_USER));
+        self = FromHandle(hwnd);
         if (!self) return FALSE;
     }
 

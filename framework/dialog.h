@@ -20,6 +20,10 @@ public:
     INT_PTR DoModal(const DLGTEMPLATE* pTemplate, HWND hwndParent, LPARAM initParam);
 
     HWND Hwnd() const { return m_hWnd; }
+    // The object bound to a dialog window made by this class; null outside that span.
+    static CDialog* FromHandle(HWND hwnd) {
+        return reinterpret_cast<CDialog*>(GetWindowLongPtrW(hwnd, DWLP_USER));
+    }
 
 protected:
     // The dialog's routing table: a value means the message was handled and is its result;
