@@ -46,9 +46,10 @@ files=$work/installed-files.nsh
 (cd "$stage" && find . -type f | sort | sed -e 's|^\./||' -e 's|/|\\|g' \
     -e 's|.*|    ${OrvaneFile} "&"|') >"$files"
 
+# Warnings stop the build: a text missing in one language would otherwise show in English there.
 setup=$out/Orvane-$version-setup.exe
 rm -f "$setup.tmp"
-makensis -NOCD -INPUTCHARSET UTF8 -V2 \
+makensis -NOCD -INPUTCHARSET UTF8 -V2 -WX \
     "-DVERSION=$version" "-DSTAGE=$stage" "-DFILE_LIST=$files" "-DICON=$icon" \
     "-DOUTFILE=$setup.tmp" "$root/installer/orvane.nsi"
 mv -f "$setup.tmp" "$setup"

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -242,10 +243,27 @@ DWORD ComparableStyle(const TemplateItem& item) {
     return type <= SS_RIGHT ? item.style & ~SS_TYPEMASK : item.style;
 }
 
+// A text a translation may leave as in English: in every language (`lang` 0) or in one.
+struct SameAsEnglish {
+    DWORD id;
+    WORD lang;
+};
+
+// The settings dialog's texts that read the same in a translation: the web address and the
+// e-mail address (and the "WWW:" and "E-mail:" before them, which several languages write so), the
+// percentage the dialog writes over anyway, the two caret marks, and German's word for text.
+const std::vector<SameAsEnglish> kSettingsSameAsEnglish{
+    {IDC_LINK_WWW, 0},     {IDC_LINK_EMAIL, 0}, {IDC_STATIC_WWW, 0},           {IDC_STATIC_EMAIL, 0},
+    {IDC_CARET_SAMPLE, 0}, {IDC_POS_CARET, 0},  {IDC_TRANSPARENCY_PERCENT, 0}, {IDC_VIEW_TEXT, kGerman}};
+// The dialog of the excluded programs: "OK", which most languages keep.
+const std::vector<SameAsEnglish> kExcludedSameAsEnglish{{IDOK, 0}};
+
 // A dialog template of another language has the English one's controls in the same order, each
-// of the same kind, and a text wherever the English one has one; with `labelsTranslated`, its
-// labels read otherwise than in English (buttons such as "OK" may stay as they are).
-void ExpectTheEnglishControls(const DialogTemplateEx& d, const DialogTemplateEx& english, bool labelsTranslated) {
+// of the same kind, and a text wherever the English one has one. In a translation (`lang` other
+// than English) every static's and button's text reads otherwise than in English, but for those
+// of `same`.
+void ExpectTheEnglishControls(const DialogTemplateEx& d, const DialogTemplateEx& english, WORD lang,
+                              const std::vector<SameAsEnglish>& same) {
     ASSERT_EQ(d.items.size(), english.items.size());
     for (size_t i = 0; i < d.items.size(); ++i) {
         const TemplateItem& a = d.items[i];
@@ -257,13 +275,18 @@ void ExpectTheEnglishControls(const DialogTemplateEx& d, const DialogTemplateEx&
         EXPECT_EQ(a.exStyle, e.exStyle);
         EXPECT_EQ(a.helpId, e.helpId);
         EXPECT_EQ(a.text.empty(), e.text.empty());
-        if (labelsTranslated && _wcsicmp(a.cls.c_str(), L"Static") == 0) {
-            EXPECT_NE(a.text, e.text);
+        const bool labelled = !e.text.empty() && (_wcsicmp(a.cls.c_str(), L"Static") == 0 ||
+                                                  _wcsicmp(a.cls.c_str(), L"Button") == 0);
+        const bool mayStay = std::any_of(same.begin(), same.end(), [&](const SameAsEnglish& s) {
+            return s.id == e.id && (s.lang == 0 || s.lang == lang);
+        });
+        if (lang != 9 && labelled && !mayStay) {
+            EXPECT_NE(a.text, e.text) << "untranslated";
         }
     }
 }
 
-TEST(UILanguagesTest, EveryLanguagesSettingsDialogHasTheEnglishControlsInTheEnglishOrder) {
+TEST(UILanguagesTest, EveryLanguagesSettingsDialogHasTheEnglishControlsAndItsOwnTexts) {
     const DialogTemplateEx english = ReadDialogTemplateEx(LoadLangResource(kSelf, 9, RT_DIALOG, IDD_SETTINGS));
     ASSERT_EQ(english.items.size(), 40u);
     for (const auto& [lang, name] : kLanguages) {
@@ -281,7 +304,8 @@ TEST(UILanguagesTest, EveryLanguagesSettingsDialogHasTheEnglishControlsInTheEngl
         EXPECT_EQ(d.charset, english.charset);
         EXPECT_FALSE(d.caption.empty());
         EXPECT_NE(d.caption.find(L"Orvane"), std::wstring::npos);
-        ExpectTheEnglishControls(d, english, false);
+        EXPECT_EQ(lang == 9, d.caption == english.caption);
+        ExpectTheEnglishControls(d, english, lang, kSettingsSameAsEnglish);
     }
 }
 
@@ -307,7 +331,7 @@ TEST(UILanguagesTest, EveryLanguagesExcludedProgramsDialogHasTheEnglishControlsA
         EXPECT_EQ(d.pointSize, english.pointSize);
         EXPECT_FALSE(d.caption.empty());
         EXPECT_EQ(lang == 9, d.caption == english.caption);
-        ExpectTheEnglishControls(d, english, lang != 9);
+        ExpectTheEnglishControls(d, english, lang, kExcludedSameAsEnglish);
         for (UINT id : {IDS_EXCLUDED_TOO_LONG, IDS_EXCLUDED_INVALID}) {
             const std::wstring text = LoadLangString(kSelf, lang, id);
             EXPECT_FALSE(text.empty()) << id;

@@ -1,8 +1,9 @@
 // The real program on a screen of the DPI the prefix was given (tools/e2e-desktop, ORVANE_DPI):
 // the indicator sized for it and its picture drawn for that size, next to the fixture's caret;
-// the tray icon at the small-icon size; the settings dialog showing every text whole; the Caps
-// Lock mark coming and going with the key on the indicator and the tray at those sizes. The lane
-// runs these at 96 DPI with the other end-to-end tests, and again at 144 and 192 DPI.
+// the tray icon at the small-icon size; the dialogs showing every text whole in every interface
+// language; the Caps Lock mark coming and going with the key on the indicator and the tray at
+// those sizes. The lane runs these at 96 DPI with the other end-to-end tests, and again at 144 and
+// 192 DPI.
 //
 // Wine has one DPI for all monitors and neither stretches nor virtualises an unaware program's
 // windows: a mix of DPIs and the misplacement an unaware program suffers cannot be shown here
@@ -351,14 +352,31 @@ int CheckEveryTextFits(HWND dialog, UINT dpi, const std::vector<int>& boldIds, c
     return checked;
 }
 
-TEST_F(DpiTest, TheSettingsDialogShowsEveryTextWhole) {
-    ASSERT_NO_FATAL_FAILURE(Start({{L"m_wLanguageID", L"1033"}}));
+// The settings dialog in every interface language. The program is started once: choosing the
+// next language in the dialog's list reopens the dialog in it, as it does for a user.
+TEST_F(DpiTest, TheSettingsDialogShowsEveryTextWholeInEveryLanguage) {
+    ASSERT_NO_FATAL_FAILURE(Start({{L"m_wLanguageID", kInterfaceLanguages[0].stored}}));
     HWND dialog = OpenSettings();
     ASSERT_TRUE(dialog);
-    ASSERT_TRUE(WaitUntil([&] { return WindowText(dialog) == std::wstring(kEnglishCaption); }));
     const std::vector<int> boldIds{IDC_STATIC_WWW,      IDC_STATIC_EMAIL,     IDC_STATIC_LANGUAGE, IDC_STATIC_TRANSPARENCY,
                                    IDC_GROUP_INDICATOR, IDC_GROUP_APPEARANCE, IDC_GROUP_SIZE,      IDC_GROUP_LOCATION};
-    EXPECT_GE(CheckEveryTextFits(dialog, m_dpi, boldIds, {IDC_POS_CARET, IDC_CARET_SAMPLE}), 15);
+    for (size_t item = 0; item < kInterfaceLanguages.size(); ++item) {
+        const InterfaceLanguage& language = kInterfaceLanguages[item];
+        SCOPED_TRACE(testing::PrintToString(std::wstring(language.name)));
+        if (item > 0) {
+            HWND list = GetDlgItem(dialog, IDC_LANGUAGE);
+            ASSERT_EQ(SendMessageW(list, CB_SETCURSEL, item, 0), LRESULT(item));
+            ASSERT_TRUE(PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDC_LANGUAGE, CBN_SELCHANGE),
+                                     reinterpret_cast<LPARAM>(list)));
+            ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }));
+            m_main = WaitForHiddenDialog(m_program->Id(), m_main);
+            ASSERT_TRUE(m_main);
+            dialog = WaitForSettings();
+            ASSERT_TRUE(dialog);
+        }
+        ASSERT_TRUE(WaitUntil([&] { return WindowText(dialog) == std::wstring(language.caption); }));
+        EXPECT_GE(CheckEveryTextFits(dialog, m_dpi, boldIds, {IDC_POS_CARET, IDC_CARET_SAMPLE}), 15);
+    }
     ASSERT_TRUE(Close(dialog, IDCANCEL));
     QuitAndReadStore();
 }

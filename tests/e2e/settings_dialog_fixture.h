@@ -40,13 +40,13 @@ inline const std::vector<InterfaceLanguage> kInterfaceLanguages{
     {L"9", L"English", kEnglishCaption, kEnglishTip},
     {L"1031", L"Deutsch", L"Orvane-Einstellungen v" ORVANE_VERSION, L"Orvane - Tastaturlayout-Anzeige"},
     {L"1032", L"Ελληνικά", L"Ρυθμίσεις του Orvane v" ORVANE_VERSION, L"Orvane - ένδειξη διάταξης πληκτρολογίου"},
-    {L"1036", L"Français", L"Paramètres d’Orvane v" ORVANE_VERSION, L"Orvane - indicateur de disposition du clavier"},
+    {L"1036", L"Français", L"Paramètres d’Orvane v" ORVANE_VERSION, L"Orvane - indicateur de disposition de clavier"},
     {L"1045", L"Polski", L"Ustawienia programu Orvane v" ORVANE_VERSION, L"Orvane - wskaźnik układu klawiatury"},
     {L"1046", L"Português", L"Configurações do Orvane v" ORVANE_VERSION, L"Orvane - indicador de layout de teclado"},
     {L"1049", L"Русский", kRussianCaption, kRussianTip},
     {L"1055", L"Türkçe", L"Orvane ayarları v" ORVANE_VERSION, L"Orvane - klavye düzeni göstergesi"},
     {L"1058", L"Українська", L"Параметри Orvane v" ORVANE_VERSION, L"Orvane - індикатор розкладки клавіатури"},
-    {L"3082", L"Español", L"Configuración de Orvane v" ORVANE_VERSION, L"Orvane - indicador de distribución del teclado"},
+    {L"3082", L"Español", L"Configuración de Orvane v" ORVANE_VERSION, L"Orvane - indicador de distribución de teclado"},
 };
 inline constexpr int kRussianItem = 6;  // its place in the list
 
