@@ -6,6 +6,7 @@
 #include <objbase.h>
 
 #include <memory>
+#include <optional>
 
 #include "app/main_dlg.h"
 #include "app/messages.h"
@@ -55,11 +56,14 @@ int WINAPI wWinMain(HINSTANCE hInstance, HINSTANCE, LPWSTR cmdLine, int) {
     g_appModule.Init(hInstance);
 
     int exitCode = 0;
+    // What the previous iteration ended with, the new interface language among them.
+    std::optional<SettingsValues> restartValues;
     do {
-        auto mainDlg = std::make_unique<CMainDlg>();
+        auto mainDlg = std::make_unique<CMainDlg>(restartValues ? &*restartValues : nullptr);
         g_pMainDlg = mainDlg.get();
         exitCode = Run(cmdLine, exitCode == RESTART_EXIT_CODE);
         if (mainDlg->Hwnd() && IsWindow(mainDlg->Hwnd())) DestroyWindow(mainDlg->Hwnd());
+        restartValues = static_cast<const SettingsValues&>(*mainDlg);
         mainDlg.reset();
         g_pMainDlg = nullptr;
     } while (exitCode == RESTART_EXIT_CODE);

@@ -45,8 +45,9 @@ void CenterInWorkArea(HWND hwnd) {
 
 }  // namespace
 
-CMainDlg::CMainDlg() {
+CMainDlg::CMainDlg(const SettingsValues* restartValues) {
     LoadSettingsValues(m_settings, *this, [this] { RegisterAutorun(TRUE); });
+    if (restartValues) static_cast<SettingsValues&>(*this) = *restartValues;
     m_mapUILanguages = BuildUILanguages(GetModuleHandleW(nullptr));
     m_wLanguageID = ResolveUILanguage(m_mapUILanguages, m_wLanguageID);
     BuildLayoutList();

@@ -43,8 +43,11 @@ class CMainDlg : public CDialog,
                  public CConsoleGeometry,
                  public ForegroundWindowState {
 public:
-    // Loads the settings values and builds everything that needs no window.
-    CMainDlg();
+    // Loads the settings values and builds everything that needs no window. A restart within
+    // the run passes the values the previous iteration ended with: they stand in for the loaded
+    // ones, which lack them when the store could not be saved (a read-only INI file, or one that
+    // could not be read whole).
+    explicit CMainDlg(const SettingsValues* restartValues = nullptr);
     // Saves the settings values.
     ~CMainDlg() override;
 

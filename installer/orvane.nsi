@@ -40,6 +40,8 @@ SetDateSave off
 ; The exit code of a silent run that found Orvane still running after that time.
 !define EXIT_ORVANE_RUNNING 3
 !define FILES_KEY "${UNINSTALL_KEY}\Files"
+; The switch that makes a copy of the uninstaller remove the one that ran in place (un.onInit).
+!define REMOVE_AFTER "/REMOVE-AFTER="
 
 Name "${PRODUCT}"
 OutFile "${OUTFILE}"
@@ -59,7 +61,8 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright (c) 2026 the Orvane devel
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
 !define MUI_ABORTWARNING
-!define MUI_FINISHPAGE_RUN "$INSTDIR\Orvane.exe"
+!define MUI_FINISHPAGE_RUN
+!define MUI_FINISHPAGE_RUN_FUNCTION RunOrvane
 !define MUI_FINISHPAGE_SHOWREADME "$INSTDIR\README.txt"
 !define MUI_FINISHPAGE_SHOWREADME_NOTCHECKED
 
@@ -73,6 +76,8 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright (c) 2026 the Orvane devel
 
 ; 1 once this run found Orvane running and asked it to quit.
 Var OrvaneClosed
+; 1 once the installation has started the Orvane it closed again.
+Var OrvaneRestarted
 
 ; Orvane holds its mutex for as long as it runs; $0 = 1 while it does, else 0.
 !macro DEFINE_IS_ORVANE_RUNNING prefix
@@ -187,9 +192,38 @@ FunctionEnd
     ${EndIf}
 !macroend
 
+; The file list that make-dist.sh generates names every file of the package once, as
+; ${OrvaneFile} "<path in the program folder>"; installed, each is also recorded for the next
+; upgrade.
+!macro InstallFile path
+    ${GetParent} "$INSTDIR\${path}" $R9
+    CreateDirectory "$R9"
+    File "/oname=$INSTDIR\${path}" "${STAGE}\${path}"
+    WriteRegStr HKCU "${FILES_KEY}" "${path}" ""
+!macroend
+!macro RemoveFile path
+    Delete "$INSTDIR\${path}"
+!macroend
+
 ; An upgrade: the files the installed version put there and this one does not ship go, the ones
-; the user added stay. Every installation lists its files as the value names of FILES_KEY.
+; the user added stay. Every installation lists its files as the value names of FILES_KEY; one
+; made by an installer from before that list has its uninstall entry but no list, and had the
+; files of earlier-files.nsh. The names mean something only in the folder of that installation:
+; installed elsewhere, nothing is removed.
 Function RemoveInstalledFiles
+    ReadRegStr $1 HKCU "${UNINSTALL_KEY}" "InstallLocation"
+    ${If} $1 != $INSTDIR
+        DeleteRegKey HKCU "${FILES_KEY}"
+        Return
+    ${EndIf}
+    ClearErrors
+    EnumRegValue $2 HKCU "${FILES_KEY}" 0
+    ${If} ${Errors}
+        !define OrvaneFile "!insertmacro RemoveFile"
+        !include "${__FILEDIR__}/earlier-files.nsh"
+        !undef OrvaneFile
+        Return
+    ${EndIf}
     StrCpy $1 0
     ${Do}
         EnumRegValue $2 HKCU "${FILES_KEY}" $1
@@ -197,9 +231,10 @@ Function RemoveInstalledFiles
             ${Break}
         ${EndIf}
         IntOp $1 $1 + 1
-        ; Names inside the program folder only.
+        ; Names of files inside the program folder only, and no patterns: Delete takes * and ?
+        ; as wildcards (a recorded "*.ini" would take the user's Orvane.ini).
         System::Call 'shlwapi::StrStrW(w r2, w "..") p .r3'
-        System::Call 'shlwapi::StrStrW(w r2, w ":") p .r4'
+        System::Call 'shlwapi::StrPBrkW(w r2, w ":*?") p .r4'
         StrCpy $5 $2 1
         ${If} $3 == 0
         ${AndIf} $4 == 0
@@ -210,18 +245,12 @@ Function RemoveInstalledFiles
     DeleteRegKey HKCU "${FILES_KEY}"
 FunctionEnd
 
-; The file list that make-dist.sh generates names every file of the package once, as
-; ${OrvaneFile} "<path in the program folder>"; installed, each is also recorded for the next
-; upgrade.
-!macro InstallFile path
-    ${GetParent} "$INSTDIR\${path}" $R9
-    CreateDirectory "$R9"
-    File "/oname=$INSTDIR\${path}" "${STAGE}\${path}"
-    WriteRegStr HKCU "${FILES_KEY}" "${path}" ""
-!macroend
-!macro UninstallFile path
-    Delete "$INSTDIR\${path}"
-!macroend
+; The finish page's "Run Orvane": the Orvane that the installation closed runs again already.
+Function RunOrvane
+    ${If} $OrvaneRestarted != 1
+        Exec '"$INSTDIR\Orvane.exe"'
+    ${EndIf}
+FunctionEnd
 
 Section "Orvane"
     Call WaitForOrvane
@@ -244,17 +273,19 @@ Section "Orvane"
     WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\Orvane.exe"
     WriteRegStr HKCU "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
     WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\Uninstall.exe"'
-    WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\Uninstall.exe" /S'
+    ; Run in place (_?=), the uninstaller itself does the work, and its caller gets its exit code.
+    ; Without it, the uninstaller starts a copy of itself in the temporary folder and ends at once
+    ; with 0, before the copy knows whether Orvane quit.
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\Uninstall.exe" /S _?=$INSTDIR'
     WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoModify" 1
     WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoRepair" 1
     ${GetSize} "$INSTDIR" "/S=0K" $1 $2 $3
     WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" $1
 
-    ; The Orvane this installation closed comes back; interactively the finish page's "Run"
-    ; box, ticked, does it.
+    ; The Orvane this installation closed comes back, whatever the finish page's "Run" box says.
     ${If} $OrvaneClosed == 1
-    ${AndIf} ${Silent}
         Exec '"$INSTDIR\Orvane.exe"'
+        StrCpy $OrvaneRestarted 1
     ${EndIf}
 SectionEnd
 
@@ -262,7 +293,7 @@ Section "Uninstall"
     Call un.WaitForOrvane
     !insertmacro STOP_WHILE_ORVANE_RUNS
 
-    !define OrvaneFile "!insertmacro UninstallFile"
+    !define OrvaneFile "!insertmacro RemoveFile"
     !include "${FILE_LIST}"
     !undef OrvaneFile
     Delete "$INSTDIR\Uninstall.exe"
@@ -287,7 +318,52 @@ Section "Uninstall"
         Delete "$INSTDIR\Orvane.ini"
     keep_settings:
 
-    ; Only when empty: files the user put there stay.
+    ; Only when empty: files the user put there stay. No folder in use as the current one can go.
+    SetOutPath "$TEMP"
     RMDir "$INSTDIR"
     DeleteRegKey HKCU "${UNINSTALL_KEY}"
+
+    ; Run in place (as the quiet uninstall command runs it), the uninstaller is Uninstall.exe
+    ; itself, which cannot go while it runs: a copy in the temporary folder removes it and the
+    ; emptied program folder once this run has ended.
+    ${If} ${FileExists} "$INSTDIR\Uninstall.exe"
+        GetTempFileName $1
+        CopyFiles /SILENT "$EXEPATH" "$1"
+        System::Call 'kernel32::GetCurrentProcessId() i .r2'
+        Exec '"$1" ${REMOVE_AFTER}$2 _?=$INSTDIR'
+    ${EndIf}
 SectionEnd
+
+; The copy that an uninstallation run in place leaves behind (above) does only this: it waits for
+; that run, whose process id it is given, to end, and removes Uninstall.exe and the program
+; folder when nothing else is left in it.
+Function un.onInit
+    ${GetParameters} $0
+    ClearErrors
+    ${GetOptions} $0 "${REMOVE_AFTER}" $1
+    ${If} ${Errors}
+        Return
+    ${EndIf}
+    System::Call 'kernel32::OpenProcess(i ${SYNCHRONIZE}, i 0, i r1) p .r2'
+    ${If} $2 != 0
+        System::Call 'kernel32::WaitForSingleObject(p r2, i -1)'
+        System::Call 'kernel32::CloseHandle(p r2)'
+    ${EndIf}
+    ; The file of a process that has just ended may stay in use for a moment.
+    StrCpy $3 0
+    ${Do}
+        Delete "$INSTDIR\Uninstall.exe"
+        ${IfNot} ${FileExists} "$INSTDIR\Uninstall.exe"
+        ${OrIf} $3 >= ${QUIT_WAIT_MS}
+            ${Break}
+        ${EndIf}
+        Sleep ${QUIT_POLL_MS}
+        IntOp $3 $3 + ${QUIT_POLL_MS}
+    ${Loop}
+    SetOutPath "$TEMP"
+    RMDir "$INSTDIR"
+    ; Itself, at the next start of Windows where the user may ask for that (as NSIS does with its
+    ; own copy of the uninstaller), else whenever the temporary folder is cleaned up.
+    Delete /REBOOTOK "$EXEPATH"
+    Quit
+FunctionEnd

@@ -6,8 +6,8 @@
 # Both hold the same files, staged once in WORK_DIR/Orvane: the program, the flag icons that
 # FLAG_TABLE names (a stale icon left in the build's Icons folder is not shipped), README.txt,
 # LICENSE.txt and THIRD-PARTY-NOTICES.txt with Windows line ends. The zip holds them in a folder
-# "Orvane", in byte order of their names, with one fixed time stamp (SOURCE_DATE_EPOCH when set)
-# and no extra attributes, so the same inputs give the same zip.
+# "Orvane", in byte order of their names, with one fixed time stamp (SOURCE_DATE_EPOCH when set),
+# fixed modes and no extra attributes, so the same inputs give the same zip.
 set -euo pipefail
 program=$1 table=$2 icon=$3 version=$4 out=$5 work=$6
 here=$(cd "$(dirname "$0")" && pwd)
@@ -32,6 +32,9 @@ crlf "$root/LICENSE" "$stage/LICENSE.txt"
 crlf "$root/THIRD-PARTY-NOTICES.txt" "$stage/THIRD-PARTY-NOTICES.txt"
 crlf "$program/Icons/LICENSE-flag-icons.txt" "$stage/Icons/LICENSE-flag-icons.txt"
 
+# The zip records each file's mode and time: fixed ones, whatever the umask and the clock.
+find "$stage" -type d -exec chmod 755 {} +
+find "$stage" -type f -exec chmod 644 {} +
 stamp=${SOURCE_DATE_EPOCH:-1767225600}  # 2026-01-01 00:00 UTC
 find "$stage" -exec touch -h -d "@$stamp" {} +
 

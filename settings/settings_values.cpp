@@ -13,7 +13,9 @@ void LoadSettingsValues(CSettingsStore& store, SettingsValues& values,
     values.m_bViewFlag = store.GetBool(L"m_bViewFlag", true);
     values.m_bTransparent = static_cast<BYTE>(store.GetInt(L"m_bTransparent", 100) & 0xFF);
     values.m_bViewLarge = store.GetBool(L"m_bViewLarge", false);
-    if (store.GetBool(L"First", true) && registerAutorun) registerAutorun();
+    // An INI file that could not be read whole may hold "First" in the part not read: the
+    // start-with-Windows entry the user may have removed stays as it is.
+    if (store.GetBool(L"First", true) && registerAutorun && !store.IniReadFailed()) registerAutorun();
     store.SetString(L"First", L"FALSE");
     values.m_eIconPosition = store.GetInt(L"m_eIconPosition", 2);
     values.m_bShowCapsLock = store.GetBool(L"m_bShowCapsLock", true);

@@ -30,7 +30,8 @@ struct SettingsValues {
 };
 
 // Initialises `store` (which loads it) and reads the values, taking defaults for missing ones.
-// At the first start `registerAutorun` runs; "First" is then "FALSE" in the store.
+// At the first start `registerAutorun` runs (not when the INI file could not be read whole);
+// "First" is then "FALSE" in the store.
 void LoadSettingsValues(CSettingsStore& store, SettingsValues& values,
                         const std::function<void()>& registerAutorun);
 

@@ -11,6 +11,7 @@
 
 class ProbeMainDlg : public CMainDlg {
 public:
+    using CMainDlg::CMainDlg;
     using CTrayIcon::m_hIcon;
     using CTrayIcon::m_szTip;
 };

@@ -90,19 +90,27 @@ protected:
         return code;
     }
 
-    // Runs the installed uninstaller silently in place (NSIS's _?=), so that its own exit code
-    // comes back; nothing when it did not start or end.
-    static std::optional<DWORD> UninstallSilentlyInPlace() {
-        auto uninstaller = e2e::ChildProcess::Start(Installed(L"Uninstall.exe"),
-                                                    L"/S _?=" + UserProgramFolder());
+    // Runs the quiet uninstall command of the uninstall entry as a deployment tool does and
+    // waits for it; its exit code, or nothing when it did not start or end.
+    static std::optional<DWORD> UninstallAsRegistered() {
+        const auto command = e2e::ReadStringValue(kUninstallKey, L"QuietUninstallString");
+        if (!command || !command->starts_with(L'"')) return std::nullopt;
+        const std::size_t end = command->find(L"\" ", 1);
+        if (end == std::wstring::npos) return std::nullopt;
+        auto uninstaller = e2e::ChildProcess::Start(command->substr(1, end - 1),
+                                                    command->substr(end + 2));
         if (!uninstaller) return std::nullopt;
         return uninstaller->WaitForExit(kGiveUpMs);
     }
 
-    static void CreateFileAt(const std::wstring& path) {
+    static void CreateFileAt(const std::wstring& path, const std::string& bytes = "") {
         UniqueFile file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                     FILE_ATTRIBUTE_NORMAL, nullptr));
         EXPECT_TRUE(file) << testing::PrintToString(path);
+        DWORD written = 0;
+        EXPECT_TRUE(WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written,
+                              nullptr) &&
+                    written == bytes.size());
     }
 
     // Starts the installed uninstaller (silently by default) and keeps the copy of it that does
@@ -149,11 +157,11 @@ protected:
     // Starts the uninstaller as the Apps list does, without /S: its copy shows its pages.
     bool StartUninstallerInteractively() { return StartUninstaller(L""); }
 
-    // A shown dialog of the uninstaller with the enabled button `id`, or null. The window with
-    // the pages has buttons 1 (Uninstall, then Close), 2 and 3; a message box has the buttons of
-    // its kind (Retry and Cancel, Yes and No).
-    HWND FindUninstallerDialog(int id) const {
-        for (HWND window : e2e::TopLevelWindows(L"#32770", GetProcessId(m_uninstaller.get()))) {
+    // A shown dialog of the process with the enabled button `id`, or null. The window with the
+    // pages has buttons 1 (Install or Uninstall, then Finish or Close), 2 and 3; a message box
+    // has the buttons of its kind (Retry and Cancel, Yes and No).
+    static HWND FindDialog(DWORD processId, int id) {
+        for (HWND window : e2e::TopLevelWindows(L"#32770", processId)) {
             HWND button = GetDlgItem(window, id);
             if (e2e::IsShown(window) && button && IsWindowEnabled(button) &&
                 (GetWindowLongW(button, GWL_STYLE) & WS_VISIBLE))
@@ -162,10 +170,23 @@ protected:
         return nullptr;
     }
     // The same, waiting for it; null after the deadline.
-    HWND WaitForUninstallerDialog(int id) const {
+    static HWND WaitForDialog(DWORD processId, int id) {
         HWND found = nullptr;
-        e2e::WaitUntil([&] { return (found = FindUninstallerDialog(id)) != nullptr; });
+        e2e::WaitUntil([&] { return (found = FindDialog(processId, id)) != nullptr; });
         return found;
+    }
+    // Presses button `id` of the process's dialog that has it.
+    static bool Press(DWORD processId, int id) {
+        HWND dialog = WaitForDialog(processId, id);
+        return dialog && PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                                      reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+    }
+
+    HWND FindUninstallerDialog(int id) const {
+        return FindDialog(GetProcessId(m_uninstaller.get()), id);
+    }
+    HWND WaitForUninstallerDialog(int id) const {
+        return WaitForDialog(GetProcessId(m_uninstaller.get()), id);
     }
 
     // The uninstaller's message box that has button `kind` (a Retry or a Yes button).
@@ -179,11 +200,7 @@ protected:
     }
 
     // Presses button `id` of the uninstaller's dialog that has it.
-    bool Press(int id) const {
-        HWND dialog = WaitForUninstallerDialog(id);
-        return dialog && PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
-                                      reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
-    }
+    bool Press(int id) const { return Press(GetProcessId(m_uninstaller.get()), id); }
 
     std::optional<testing_support::ScratchKey> m_store;
     std::optional<e2e::ChildProcess> m_program;
@@ -202,8 +219,9 @@ TEST_F(InstallerTest, InstallsRunsAndUninstallsSilentlyQuittingOrvaneAsItsTrayMe
     EXPECT_EQ(e2e::ReadStringValue(kUninstallKey, L"InstallLocation"), UserProgramFolder());
     EXPECT_EQ(e2e::ReadStringValue(kUninstallKey, L"UninstallString"),
               L'"' + Installed(L"Uninstall.exe") + L'"');
+    // In place (_?=): the command a deployment tool runs gives it the uninstaller's exit code.
     EXPECT_EQ(e2e::ReadStringValue(kUninstallKey, L"QuietUninstallString"),
-              L'"' + Installed(L"Uninstall.exe") + L"\" /S");
+              L'"' + Installed(L"Uninstall.exe") + L"\" /S _?=" + UserProgramFolder());
     EXPECT_EQ(e2e::ReadStringValue(kUninstallKey, L"DisplayIcon"), Installed(L"Orvane.exe"));
     const auto target = ShortcutTarget(StartMenuShortcut());
     ASSERT_TRUE(target) << "no shortcut " << testing::PrintToString(StartMenuShortcut());
@@ -220,13 +238,12 @@ TEST_F(InstallerTest, InstallsRunsAndUninstallsSilentlyQuittingOrvaneAsItsTrayMe
     ASSERT_FALSE(e2e::ReadStringValue(kStoreKey, L"First")) << "saved before it ended";
 
     // The uninstaller asks Orvane to quit: it ends as after Quit, with its settings saved, and
-    // the uninstaller goes on by itself.
-    ASSERT_TRUE(StartUninstaller());
-    EXPECT_EQ(m_program->WaitForExit(kGiveUpMs), 0u);
-    EXPECT_EQ(WaitForUninstaller(kGiveUpMs), 0u);
+    // the uninstaller goes on by itself. Its own file, in use until it ends, goes right after.
+    EXPECT_EQ(UninstallAsRegistered(), 0u);
+    EXPECT_EQ(m_program->WaitForExit(0), 0u);
     EXPECT_EQ(e2e::ReadStringValue(kStoreKey, L"First"), L"FALSE");
 
-    EXPECT_FALSE(Exists(UserProgramFolder()));
+    EXPECT_TRUE(e2e::WaitUntil([] { return !Exists(UserProgramFolder()); }));
     EXPECT_FALSE(Exists(StartMenuShortcut()));
     EXPECT_FALSE(e2e::ReadStringValue(kUninstallKey, L"DisplayName"));
     EXPECT_EQ(e2e::ReadStringValue(e2e::kRunKey, L"Orvane"), std::nullopt);
@@ -244,16 +261,20 @@ TEST_F(InstallerTest, SilentRunsFailAndChangeNothingWhileOrvaneDoesNotQuit) {
 
     // Neither waits for ever: each gives up with its own exit code and leaves everything.
     EXPECT_EQ(InstallSilently(), kExitOrvaneRunning);
-    EXPECT_EQ(UninstallSilentlyInPlace(), kExitOrvaneRunning);
+    EXPECT_EQ(UninstallAsRegistered(), kExitOrvaneRunning);
     EXPECT_FALSE(m_restarted);
     EXPECT_EQ(FilesBelow(UserProgramFolder()), before);
     EXPECT_TRUE(Exists(StartMenuShortcut()));
     EXPECT_EQ(e2e::ReadStringValue(kUninstallKey, L"DisplayName"), L"Orvane");
 
-    // Once it is gone, the same run goes through.
+    // Once it is gone, the same run goes through and leaves only the user's file, the
+    // uninstaller that ran from the program folder included.
     running.Quit();
-    EXPECT_EQ(UninstallSilentlyInPlace(), 0u);
+    EXPECT_EQ(UninstallAsRegistered(), 0u);
     EXPECT_FALSE(Exists(program));
+    EXPECT_TRUE(e2e::WaitUntil([] {
+        return FilesBelow(UserProgramFolder()) == std::vector<std::string>{"my notes.txt"};
+    })) << testing::PrintToString(FilesBelow(UserProgramFolder()));
     EXPECT_FALSE(e2e::ReadStringValue(kUninstallKey, L"DisplayName"));
 }
 
@@ -261,16 +282,19 @@ TEST_F(InstallerTest, AnUpgradeQuitsOrvaneReplacesWhatTheOlderVersionShippedAndS
     HWND dialog = InstallAndStart();
     ASSERT_TRUE(dialog);
     // As an older version left it: files the new one no longer ships, recorded as installed,
-    // a flag the user added, and a record that would point outside the program folder.
+    // a flag and a settings file the user added, and records that would point outside the
+    // program folder or, as patterns, at the user's files.
     for (const wchar_t* old : {L"old-helper.dll", L"Icons\\XX.ico"}) {
         CreateFileAt(Installed(old));
         ASSERT_TRUE(e2e::SetStringValue(kInstalledFilesKey, old, L""));
     }
     CreateFileAt(Installed(L"Icons\\My flag.ico"));
+    const std::string settings = "First = FALSE\r\nm_bViewFlag = FALSE\r\n";
+    CreateFileAt(Installed(L"Orvane.ini"), settings);
     const std::wstring outside = UserProgramFolder() + L"-notes.txt";
     CreateFileAt(outside);
-    const std::wstring escape = L"..\\Orvane-notes.txt";
-    ASSERT_TRUE(e2e::SetStringValue(kInstalledFilesKey, escape.c_str(), L""));
+    for (const wchar_t* hostile : {L"..\\Orvane-notes.txt", L"*.ini", L"Icons\\My fla?.ico"})
+        ASSERT_TRUE(e2e::SetStringValue(kInstalledFilesKey, hostile, L""));
     // The older version's own files are replaced, whatever they held.
     CreateFileAt(Installed(L"README.txt"));
 
@@ -283,8 +307,10 @@ TEST_F(InstallerTest, AnUpgradeQuitsOrvaneReplacesWhatTheOlderVersionShippedAndS
 
     auto expected = ExpectedInstalledFiles();
     expected.push_back("Icons/My flag.ico");
+    expected.push_back("Orvane.ini");
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(FilesBelow(UserProgramFolder()), expected);
+    EXPECT_EQ(ReadFileBytes(Installed(L"Orvane.ini")), settings);
     EXPECT_EQ(ReadFileBytes(Installed(L"README.txt")),
               ReadFileBytes(UnpackedFolder() + L"\\README.txt"));
     EXPECT_TRUE(Exists(outside));
@@ -295,6 +321,36 @@ TEST_F(InstallerTest, AnUpgradeQuitsOrvaneReplacesWhatTheOlderVersionShippedAndS
     HWND restarted = e2e::WaitForHiddenDialog(GetProcessId(m_restarted.get()));
     ASSERT_TRUE(restarted && PostMessageW(restarted, WM_COMMAND, kQuit, 0));
     EXPECT_EQ(WaitForSingleObject(m_restarted.get(), e2e::kDeadlineMs), WAIT_OBJECT_0);
+}
+
+// An installation made before the installers recorded their files has the uninstall entry but
+// no record: an upgrade removes the files those installers shipped instead, and the user's stay.
+TEST_F(InstallerTest, AnUpgradeWithoutARecordOfTheFilesRemovesWhatTheEarlierInstallersShipped) {
+    ASSERT_EQ(InstallSilently(), 0u);
+    ASSERT_EQ(RegDeleteTreeW(HKEY_CURRENT_USER, kInstalledFilesKey), ERROR_SUCCESS);
+    CreateFileAt(Installed(L"my notes.txt"));
+    CreateFileAt(Installed(L"Icons\\My flag.ico"));
+    // The older README.txt with a second name outside the folder: removed before the new one is
+    // written, it keeps its bytes there; written over in place, it would not.
+    const std::string older = "README of an earlier release";
+    const std::wstring readme = Installed(L"README.txt");
+    ASSERT_TRUE(DeleteFileW(readme.c_str()));
+    CreateFileAt(readme, older);
+    const std::wstring secondName = UserProgramFolder() + L"-README.txt";
+    DeleteFileW(secondName.c_str());
+    ASSERT_TRUE(CreateHardLinkW(secondName.c_str(), readme.c_str(), nullptr));
+
+    ASSERT_EQ(InstallSilently(), 0u);
+    EXPECT_TRUE(ReadFileBytes(secondName) == older) << "the older README.txt was written over";
+    DeleteFileW(secondName.c_str());
+    EXPECT_EQ(ReadFileBytes(readme), ReadFileBytes(UnpackedFolder() + L"\\README.txt"));
+    auto expected = ExpectedInstalledFiles();
+    expected.push_back("Icons/My flag.ico");
+    expected.push_back("my notes.txt");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(FilesBelow(UserProgramFolder()), expected);
+    // From now on the files are recorded.
+    EXPECT_EQ(e2e::ReadStringValue(kInstalledFilesKey, L"README.txt"), L"");
 }
 
 TEST_F(InstallerTest, TheUninstallerLeavesWhatIsNotItsOwn) {
@@ -317,7 +373,45 @@ TEST_F(InstallerTest, TheUninstallerLeavesWhatIsNotItsOwn) {
     EXPECT_FALSE(Exists(StartMenuShortcut()));
 }
 
-constexpr int kNextButton = 1;  // "Uninstall" on the first page, "Close" on the last
+// "Install" or "Uninstall" on the first page, "Finish" or "Close" on the last.
+constexpr int kNextButton = 1;
+
+// The finish page's "Run Orvane" box, in the page inside the window with the buttons.
+constexpr int kFinishPageRunBox = 1203;
+
+HWND FinishPageRunBox(HWND window) {
+    for (HWND page = FindWindowExW(window, nullptr, L"#32770", nullptr); page;
+         page = FindWindowExW(window, page, L"#32770", nullptr))
+        if (HWND box = GetDlgItem(page, kFinishPageRunBox)) return box;
+    return nullptr;
+}
+
+// Interactively too, the Orvane an upgrade closed runs again by itself, before the user has
+// answered the finish page; its "Run Orvane" box then starts nothing more.
+TEST_F(InstallerTest, AnInteractiveUpgradeStartsTheOrvaneItClosedAgainBeforeItsFinishPage) {
+    ASSERT_TRUE(InstallAndStart());
+    auto setup = e2e::ChildProcess::Start(SetupPath());
+    ASSERT_TRUE(setup);
+    ASSERT_TRUE(Press(setup->Id(), kNextButton));  // "Install" on the page of the folder
+    EXPECT_EQ(m_program->WaitForExit(kGiveUpMs), 0u);
+
+    ASSERT_TRUE(e2e::WaitUntil(
+        [&] { return (m_restarted = ChildOf(setup->Id(), UserProgramFolder())) ? true : false; },
+        kGiveUpMs))
+        << "Orvane was not started again";
+    HWND finish = nullptr;
+    ASSERT_TRUE(e2e::WaitUntil([&] {
+        finish = FindDialog(setup->Id(), kNextButton);
+        return finish && FinishPageRunBox(finish);
+    }));
+    EXPECT_EQ(SendMessageW(FinishPageRunBox(finish), BM_GETCHECK, 0, 0), BST_CHECKED);
+    ASSERT_TRUE(Press(setup->Id(), kNextButton));  // "Finish"
+    EXPECT_EQ(setup->WaitForExit(e2e::kDeadlineMs), 0u);
+
+    HWND restarted = e2e::WaitForHiddenDialog(GetProcessId(m_restarted.get()));
+    ASSERT_TRUE(restarted && PostMessageW(restarted, WM_COMMAND, kQuit, 0));
+    EXPECT_EQ(WaitForSingleObject(m_restarted.get(), e2e::kDeadlineMs), WAIT_OBJECT_0);
+}
 
 TEST_F(InstallerTest, WhenOrvaneDoesNotQuitTheUserMayGiveUpAndNothingIsRemoved) {
     ASSERT_EQ(InstallSilently(), 0u);

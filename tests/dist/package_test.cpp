@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -140,6 +142,45 @@ TEST(PackageTest, TheProgramCarriesItsVersionAndTheLibraryNone) {
     const std::wstring library = UnpackedFolder() + L"\\layoutwatch.dll";
     ASSERT_NE(GetFileAttributesW(library.c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(GetFileVersionInfoSizeW(library.c_str(), &ignored), 0u);
+}
+
+// The shipped binaries carry no symbols nor debugging sections (stripped) and no link time, so
+// the same sources give the same bytes.
+TEST(PackageTest, TheBinariesAreStrippedAndCarryNoLinkTime) {
+    for (const wchar_t* name : {L"Orvane.exe", L"layoutwatch.dll"}) {
+        SCOPED_TRACE(testing_support::Utf8(name));
+        const auto image = ReadFileBytes(UnpackedFolder() + L'\\' + name);
+        ASSERT_TRUE(image);
+        IMAGE_DOS_HEADER dos{};
+        ASSERT_GE(image->size(), sizeof dos);
+        std::memcpy(&dos, image->data(), sizeof dos);
+        ASSERT_EQ(dos.e_magic, IMAGE_DOS_SIGNATURE);
+        const auto at = static_cast<std::size_t>(dos.e_lfanew);
+        IMAGE_NT_HEADERS64 nt{};
+        ASSERT_GE(image->size(), at + sizeof nt);
+        std::memcpy(&nt, image->data() + at, sizeof nt);
+        ASSERT_EQ(nt.Signature, IMAGE_NT_SIGNATURE);
+        const IMAGE_FILE_HEADER& coff = nt.FileHeader;
+        EXPECT_EQ(coff.Machine, IMAGE_FILE_MACHINE_AMD64);
+        EXPECT_EQ(coff.TimeDateStamp, 0u);
+        EXPECT_EQ(coff.PointerToSymbolTable, 0u);
+        EXPECT_EQ(coff.NumberOfSymbols, 0u);
+
+        const std::size_t sections = at + offsetof(IMAGE_NT_HEADERS64, OptionalHeader) +
+                                     coff.SizeOfOptionalHeader;
+        ASSERT_GE(image->size(), sections + coff.NumberOfSections * sizeof(IMAGE_SECTION_HEADER));
+        for (WORD i = 0; i < coff.NumberOfSections; ++i) {
+            IMAGE_SECTION_HEADER section{};
+            std::memcpy(&section, image->data() + sections + i * sizeof section, sizeof section);
+            const std::string sectionName(reinterpret_cast<const char*>(section.Name),
+                                          strnlen(reinterpret_cast<const char*>(section.Name),
+                                                  IMAGE_SIZEOF_SHORT_NAME));
+            // Long names ("/4") point into the symbol table's strings: only debugging
+            // sections have them.
+            EXPECT_FALSE(sectionName.starts_with(".debug") || sectionName.starts_with("/"))
+                << sectionName;
+        }
+    }
 }
 
 // The manifest the installer runs with: it must not ask for elevation, or Windows would ask for an

@@ -409,6 +409,36 @@ TEST_F(SettingsDialogTest, TheEndOfTheSessionKeepsWhatWasAppliedAndSwitchesTheFl
     EXPECT_FALSE(screenReaderOn());
 }
 
+// The installer quits a running copy through the tray menu's Quit, whatever the user has open:
+// with the settings dialog up (and the dialog of the excluded programs over it), the program
+// still ends at once, the open dialogs' edits dropped and what was applied before saved, and the
+// screen-reader flag given back.
+TEST_F(SettingsDialogTest, QuitWhileTheDialogIsOpenEndsTheProgramAndSavesWhatWasApplied) {
+    for (const bool nested : {false, true}) {
+        SCOPED_TRACE(nested ? "with the excluded programs open" : "settings only");
+        ASSERT_NO_FATAL_FAILURE(Start());
+        ASSERT_TRUE(WaitUntil(ScreenReaderStoredOn));
+        HWND dialog = OpenSettings();
+        ASSERT_TRUE(dialog);
+        ASSERT_TRUE(ClickTo(dialog, IDC_SIZE_LARGE, true));
+        ASSERT_TRUE(Close(dialog, IDOK));
+        dialog = OpenSettings();
+        ASSERT_TRUE(dialog);
+        ASSERT_TRUE(ClickTo(dialog, IDC_VIEW_TEXT, true));
+        HWND top = dialog;
+        if (nested) {
+            ASSERT_TRUE(Click(dialog, IDC_EXCLUDED_PROGRAMS));
+            top = WaitForShownDialog(m_program->Id(), dialog);
+            ASSERT_TRUE(top);
+        }
+
+        EXPECT_EQ(QuitAndReadStore(), With(kUntouchedStore, {{L"m_bViewLarge", L"TRUE"}}));
+        EXPECT_FALSE(IsWindow(dialog));
+        EXPECT_FALSE(IsWindow(top));
+        EXPECT_FALSE(ScreenReaderStoredOn());
+    }
+}
+
 TEST_F(SettingsDialogTest, EveryApplyWritesOrRemovesTheStartWithWindowsEntry) {
     const std::wstring foreign = L"\"C:\\Other copy\\Orvane.exe\"";
     struct Case {

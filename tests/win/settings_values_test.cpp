@@ -18,8 +18,10 @@ const std::wstring kKeyPath = std::wstring(L"Software\\") + kVendorKeyName + L"\
 class SettingsValuesTest : public ::testing::Test {
 protected:
     // One start and end of the program: load, let `edit` change the values, save.
-    SettingsValues Run(const std::function<void(SettingsValues&)>& edit = {}) {
-        CSettingsStore store([this] { return std::optional(dir.File(L"Orvane.exe")); });
+    SettingsValues Run(const std::function<void(SettingsValues&)>& edit = {},
+                       CSettingsStore::IniLoader iniLoader = LoadIniFile) {
+        CSettingsStore store([this] { return std::optional(dir.File(L"Orvane.exe")); },
+                             std::move(iniLoader));
         SettingsValues values;
         LoadSettingsValues(store, values, [this] { ++autorunRegistrations; });
         SettingsValues loaded = values;
@@ -149,6 +151,23 @@ TEST_F(SettingsValuesTest, WithAnIniFileTheRegistryIsNeitherReadNorWritten) {
               "m_eIconPosition = 2\r\n"
               "m_strExcludedPrograms = \r\n"
               "m_wLanguageID = " + std::to_string(GetUserDefaultLangID()) + "\r\n");
+}
+
+// An INI file that stops being readable part-way may hold "First" = FALSE beyond that point:
+// such a start must not write the start-with-Windows entry the user may have removed.
+TEST_F(SettingsValuesTest, AFileNotReadWholeNeverRegistersAutorun) {
+    WriteBytes(dir.File(L"Orvane.ini"), "m_bViewFlag = FALSE\r\nFirst = FALSE\r\n");
+    const auto firstLineOnly = [](const std::wstring& path, ValueMap& values) {
+        EXPECT_EQ(LoadIniFile(path, values), IniLoad::Read);
+        values.erase(L"First");
+        return IniLoad::Failed;
+    };
+    SettingsValues v = Run({}, firstLineOnly);
+    EXPECT_FALSE(v.m_bViewFlag);
+    EXPECT_EQ(autorunRegistrations, 0);
+    // Read whole, the same file is no first start either.
+    Run();
+    EXPECT_EQ(autorunRegistrations, 0);
 }
 
 }  // namespace
