@@ -5,6 +5,22 @@
 
 #include "framework/screen_dc.h"
 
+namespace {
+
+// 32-bit pixels, top row first, as GetDIBits hands them out.
+BITMAPINFO TopDown32(int width, int height) {
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = width;
+    bi.bmiHeader.biHeight = -height;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    return bi;
+}
+
+}  // namespace
+
 UniqueHbitmap MaskFromAlpha(const void* bgraBottomUp, int size) {
     // Rows of a monochrome bitmap are padded to 16 bits and run from the top.
     const int stride = ((size + 15) / 16) * 2;
@@ -35,13 +51,7 @@ void AlphaFromMaskWhereMissing(HICON icon, void* bgraBottomUp, int width, int he
     const int maskHeight = color ? bm.bmHeight : bm.bmHeight / 2;
 
     // The mask as 32-bit pixels, top row first: white where the icon is see-through.
-    BITMAPINFO bmi{};
-    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bmi.bmiHeader.biWidth = maskWidth;
-    bmi.bmiHeader.biHeight = -bm.bmHeight;
-    bmi.bmiHeader.biPlanes = 1;
-    bmi.bmiHeader.biBitCount = 32;
-    bmi.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO bmi = TopDown32(maskWidth, bm.bmHeight);
     std::vector<uint32_t> maskPixels(size_t(maskWidth) * bm.bmHeight);
     UniqueHdc dc = CreateScreenCompatibleDC();
     if (!dc || GetDIBits(dc.get(), mask.get(), 0, bm.bmHeight, maskPixels.data(), &bmi, DIB_RGB_COLORS) == 0)
@@ -67,13 +77,7 @@ std::vector<uint32_t> IconPixels(HICON icon, int side) {
     if (!GetIconInfo(icon, &info)) return {};
     UniqueHbitmap color(info.hbmColor), mask(info.hbmMask);
     if (!color || !mask) return {};
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = side;
-    bi.bmiHeader.biHeight = -side;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO bi = TopDown32(side, side);
     UniqueHdc dc = CreateScreenCompatibleDC();
     std::vector<uint32_t> pixels(size_t(side) * side);
     if (!dc || GetDIBits(dc.get(), color.get(), 0, side, pixels.data(), &bi, DIB_RGB_COLORS) != side) return {};

@@ -198,6 +198,12 @@ private:
     const BYTE* m_p;
 };
 
+// The dialog template made for exactly this language; null when it has none of its own.
+const void* OwnDialogTemplate(WORD id, LANGID lang) {
+    HRSRC found = FindResourceExW(kSelf, RT_DIALOG, MAKEINTRESOURCEW(id), lang);
+    return found ? LockResource(LoadResource(kSelf, found)) : nullptr;
+}
+
 DialogTemplateEx ReadDialogTemplateEx(const void* data) {
     TemplateReader r(data);
     DialogTemplateEx d;
@@ -291,9 +297,7 @@ TEST(UILanguagesTest, EveryLanguagesSettingsDialogHasTheEnglishControlsAndItsOwn
     ASSERT_EQ(english.items.size(), 40u);
     for (const auto& [lang, name] : kLanguages) {
         SCOPED_TRACE(lang);
-        const void* data = nullptr;
-        if (HRSRC found = FindResourceExW(kSelf, RT_DIALOG, MAKEINTRESOURCEW(IDD_SETTINGS), lang))
-            data = LockResource(LoadResource(kSelf, found));
+        const void* data = OwnDialogTemplate(IDD_SETTINGS, lang);
         ASSERT_NE(data, nullptr) << "no template of its own";
         const DialogTemplateEx d = ReadDialogTemplateEx(data);
         EXPECT_EQ(d.style, english.style);
@@ -321,9 +325,7 @@ TEST(UILanguagesTest, EveryLanguagesExcludedProgramsDialogHasTheEnglishControlsA
     ASSERT_EQ(english.items.size(), 11u);
     for (const auto& [lang, name] : kLanguages) {
         SCOPED_TRACE(lang);
-        const void* data = nullptr;
-        if (HRSRC found = FindResourceExW(kSelf, RT_DIALOG, MAKEINTRESOURCEW(IDD_EXCLUDED_PROGRAMS), lang))
-            data = LockResource(LoadResource(kSelf, found));
+        const void* data = OwnDialogTemplate(IDD_EXCLUDED_PROGRAMS, lang);
         ASSERT_NE(data, nullptr) << "no template of its own";
         const DialogTemplateEx d = ReadDialogTemplateEx(data);
         EXPECT_EQ(d.style, english.style);

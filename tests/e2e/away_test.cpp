@@ -47,12 +47,7 @@ protected:
         m_store->SetString(L"First", L"FALSE");
         m_store->SetString(L"m_eIconPosition", L"2");
         for (const auto& [name, text] : stored) m_store->SetString(name, text);
-        m_program = ChildProcess::Start(ProgramPath());
-        ASSERT_TRUE(m_program);
-        m_dialog = WaitForHiddenDialog(m_program->Id());
-        ASSERT_TRUE(m_dialog);
-        m_indicator = WaitForWindow(kIndicatorClass, m_program->Id());
-        ASSERT_TRUE(m_indicator);
+        StartProgramAndFindItsWindows();
     }
 
     HWND StartCaretWindow(const std::wstring& exe, int x, int y, size_t slot) {
@@ -74,8 +69,6 @@ protected:
 
     std::optional<ChildProcess> m_fixtures[2];
     std::wstring m_copy;
-    HWND m_dialog = nullptr;
-    HWND m_indicator = nullptr;
     HWND m_foregroundBefore = nullptr;
 };
 

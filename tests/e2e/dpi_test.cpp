@@ -460,16 +460,22 @@ TEST_F(DpiTest, CapsLockMarksTheIndicatorInBothViewsAndSizesAndGoesAgain) {
         }
 }
 
+// The tray's picture of the shown acronym at the small-icon size, plain and with the Caps Lock
+// mark (empty when they cannot be made).
+struct TrayAcronyms {
+    int side = GetSystemMetrics(SM_CXSMICON);
+    UniqueHicon plain = CreateAcronymIcon(ShownAcronym(), side, 0, 0xFFFFFFFF);
+    UniqueHicon marked = CreateCapsLockMarkedIcon(plain.get(), 0);
+};
+
 // The tray icon mirrors the layout: it takes the mark with the indicator and loses it again.
 // With the mark switched off in the settings, Caps Lock changes nothing.
 TEST_F(DpiTest, TheTrayIconFollowsCapsLockOnlyWhileTheMarkIsWanted) {
     ASSERT_TRUE(SetCapsLock(false)) << "Caps Lock cannot be switched off through xdotool";
     auto probe = Probe::Install(ProbeDllPath());
     ASSERT_TRUE(probe);
-    const int side = GetSystemMetrics(SM_CXSMICON);
-    UniqueHicon plain = CreateAcronymIcon(ShownAcronym(), side, 0, 0xFFFFFFFF);
-    UniqueHicon marked = CreateCapsLockMarkedIcon(plain.get(), 0);
-    ASSERT_TRUE(plain && marked);
+    const TrayAcronyms icons;
+    ASSERT_TRUE(icons.plain && icons.marked);
     for (bool wanted : {true, false}) {
         SCOPED_TRACE(wanted ? "mark wanted" : "mark not wanted");
         ASSERT_NO_FATAL_FAILURE(Start({{L"m_bViewFlag", L"FALSE"}, {L"m_bShowCapsLock", wanted ? L"TRUE" : L"FALSE"}}));
@@ -477,20 +483,20 @@ TEST_F(DpiTest, TheTrayIconFollowsCapsLockOnlyWhileTheMarkIsWanted) {
         ASSERT_TRUE(slotRect);
         const RECT slot = *slotRect;
         std::string why;
-        auto slotShows = [&](HICON icon) { return SlotShows(slot, icon, side, &why); };
-        ASSERT_TRUE(slotShows(plain.get())) << why << Ascii(ScreenPixels(slot));
+        auto slotShows = [&](HICON icon) { return SlotShows(slot, icon, icons.side, &why); };
+        ASSERT_TRUE(slotShows(icons.plain.get())) << why << Ascii(ScreenPixels(slot));
         ASSERT_TRUE(PressCapsLock());
         ASSERT_TRUE(WaitUntil([&] { return CapsLockOn(); }));
         if (wanted) {
-            EXPECT_TRUE(slotShows(marked.get())) << why << Ascii(ScreenPixels(slot));
+            EXPECT_TRUE(slotShows(icons.marked.get())) << why << Ascii(ScreenPixels(slot));
         } else {
             // Three ticks and more: still the plain picture.
             Sleep(1000);
-            EXPECT_TRUE(slotShows(plain.get())) << why << Ascii(ScreenPixels(slot));
+            EXPECT_TRUE(slotShows(icons.plain.get())) << why << Ascii(ScreenPixels(slot));
         }
         ASSERT_TRUE(PressCapsLock());
         ASSERT_TRUE(WaitUntil([&] { return !CapsLockOn(); }));
-        EXPECT_TRUE(slotShows(plain.get())) << why << Ascii(ScreenPixels(slot));
+        EXPECT_TRUE(slotShows(icons.plain.get())) << why << Ascii(ScreenPixels(slot));
         LeaveCapsLockOff();
         QuitAndReadStore();
         if (HasFatalFailure()) return;
@@ -505,19 +511,17 @@ TEST_F(DpiTest, ApplyingShowCapsLockTakesTheMarkAwayAndBringsItBack) {
     ASSERT_TRUE(SetCapsLock(false)) << "Caps Lock cannot be switched off through xdotool";
     auto probe = Probe::Install(ProbeDllPath());
     ASSERT_TRUE(probe);
-    const int side = GetSystemMetrics(SM_CXSMICON);
-    UniqueHicon plain = CreateAcronymIcon(ShownAcronym(), side, 0, 0xFFFFFFFF);
-    UniqueHicon marked = CreateCapsLockMarkedIcon(plain.get(), 0);
-    ASSERT_TRUE(plain && marked);
+    const TrayAcronyms icons;
+    ASSERT_TRUE(icons.plain && icons.marked);
     ASSERT_NO_FATAL_FAILURE(Start({{L"m_bViewFlag", L"FALSE"}}));
     const std::optional<RECT> slotRect = WaitForTrayIconRect(*probe, kEnglishTip);
     ASSERT_TRUE(slotRect);
     const RECT slot = *slotRect;
     std::string why;
-    auto slotShows = [&](HICON icon) { return SlotShows(slot, icon, side, &why); };
-    ASSERT_TRUE(slotShows(plain.get())) << why;
+    auto slotShows = [&](HICON icon) { return SlotShows(slot, icon, icons.side, &why); };
+    ASSERT_TRUE(slotShows(icons.plain.get())) << why;
     ASSERT_TRUE(PressCapsLock());
-    ASSERT_TRUE(slotShows(marked.get())) << why;
+    ASSERT_TRUE(slotShows(icons.marked.get())) << why;
 
     for (bool show : {false, true}) {
         SCOPED_TRACE(show ? "switched on" : "switched off");
@@ -525,10 +529,10 @@ TEST_F(DpiTest, ApplyingShowCapsLockTakesTheMarkAwayAndBringsItBack) {
         ASSERT_TRUE(dialog);
         ASSERT_TRUE(ClickTo(dialog, IDC_SHOW_CAPS_LOCK, show));
         ASSERT_TRUE(Close(dialog, IDOK));
-        EXPECT_TRUE(slotShows(show ? marked.get() : plain.get())) << why << Ascii(ScreenPixels(slot));
+        EXPECT_TRUE(slotShows(show ? icons.marked.get() : icons.plain.get())) << why << Ascii(ScreenPixels(slot));
     }
     LeaveCapsLockOff();
-    EXPECT_TRUE(slotShows(plain.get())) << why;
+    EXPECT_TRUE(slotShows(icons.plain.get())) << why;
     const Values stored = QuitAndReadStore();
     EXPECT_EQ(stored.count(L"m_bShowCapsLock") ? stored.at(L"m_bShowCapsLock") : L"", L"TRUE");
 }

@@ -3,6 +3,7 @@
 #include "framework/unique_handle.h"
 #include "tests/e2e/e2e_environment.h"
 #include "tests/e2e/e2e_registry.h"
+#include "tests/e2e/e2e_windows.h"
 
 namespace e2e {
 
@@ -19,6 +20,15 @@ void ProgramScenario::SetUp() {
     // As after a fresh logon without a screen reader: a program a test ended from outside left
     // the flag on, and the program leaves it as it finds it.
     SystemParametersInfoW(SPI_SETSCREENREADER, FALSE, nullptr, SPIF_UPDATEINIFILE | SPIF_SENDCHANGE);
+}
+
+void ProgramScenario::StartProgramAndFindItsWindows(DWORD creationFlags) {
+    m_program = ChildProcess::Start(ProgramPath(), L"", L"", creationFlags);
+    ASSERT_TRUE(m_program);
+    m_dialog = WaitForHiddenDialog(m_program->Id());
+    ASSERT_TRUE(m_dialog);
+    m_indicator = WaitForWindow(kIndicatorClass, m_program->Id());
+    ASSERT_TRUE(m_indicator);
 }
 
 void ProgramScenario::TearDown() {

@@ -26,8 +26,14 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // Starts the program on what the store holds (`creationFlags` as CreateProcess takes them)
+    // and finds its hidden main dialog and its indicator.
+    void StartProgramAndFindItsWindows(DWORD creationFlags = 0);
+
     std::optional<testing_support::ScratchKey> m_store;
     std::optional<ChildProcess> m_program;
+    HWND m_dialog = nullptr;
+    HWND m_indicator = nullptr;
 };
 
 }  // namespace e2e

@@ -46,25 +46,25 @@ protected:
     bool OpenBoth() {
         m_settings = OpenSettings();
         if (!m_settings || !Click(m_settings, IDC_EXCLUDED_PROGRAMS)) return false;
-        m_dialog = WaitForShownDialog(m_program->Id(), m_settings);
-        return m_dialog != nullptr;
+        m_excludedDialog = WaitForShownDialog(m_program->Id(), m_settings);
+        return m_excludedDialog != nullptr;
     }
     bool ListShows(const Names& expected) {
-        return WaitUntil([&] { return ListItems(GetDlgItem(m_dialog, IDC_EXCLUDED_LIST)) == expected; });
+        return WaitUntil([&] { return ListItems(GetDlgItem(m_excludedDialog, IDC_EXCLUDED_LIST)) == expected; });
     }
     bool Type(const std::wstring& text) {
         DWORD_PTR ignored = 0;
-        return SendMessageTimeoutW(GetDlgItem(m_dialog, IDC_EXCLUDED_NAME), WM_SETTEXT, 0,
+        return SendMessageTimeoutW(GetDlgItem(m_excludedDialog, IDC_EXCLUDED_NAME), WM_SETTEXT, 0,
                                    reinterpret_cast<LPARAM>(text.c_str()), SMTO_ABORTIFHUNG, 5000, &ignored) != 0;
     }
     bool CloseDialog(int button) {
-        HWND dialog = m_dialog;
+        HWND dialog = m_excludedDialog;
         return Click(dialog, button) && WaitUntil([&] { return !IsWindow(dialog); });
     }
 
     std::optional<ChildProcess> m_editor;
     HWND m_settings = nullptr;
-    HWND m_dialog = nullptr;
+    HWND m_excludedDialog = nullptr;
 };
 
 TEST_F(ExcludedProgramsDialogTest, NamesAreAddedTypedOrPickedAndRemovedAndOnlyApplyStoresThem) {
@@ -78,26 +78,26 @@ TEST_F(ExcludedProgramsDialogTest, NamesAreAddedTypedOrPickedAndRemovedAndOnlyAp
 
     // A typed path is cut to its file name; the same name again in another case adds nothing.
     ASSERT_TRUE(Type(L"  C:\\Tools\\Game.EXE "));
-    ASSERT_TRUE(Click(m_dialog, IDC_EXCLUDED_ADD_NAME));
+    ASSERT_TRUE(Click(m_excludedDialog, IDC_EXCLUDED_ADD_NAME));
     EXPECT_TRUE(ListShows({L"vlc.exe", L"Game.EXE"}));
-    EXPECT_TRUE(WaitUntil([&] { return ItemText(m_dialog, IDC_EXCLUDED_NAME) == std::wstring(); }));
+    EXPECT_TRUE(WaitUntil([&] { return ItemText(m_excludedDialog, IDC_EXCLUDED_NAME) == std::wstring(); }));
     ASSERT_TRUE(Type(L"game.exe"));
-    ASSERT_TRUE(Click(m_dialog, IDC_EXCLUDED_ADD_NAME));
+    ASSERT_TRUE(Click(m_excludedDialog, IDC_EXCLUDED_ADD_NAME));
     ASSERT_TRUE(DrainPostedMessages(m_settings, IDC_AUTORUN));
     EXPECT_TRUE(ListShows({L"vlc.exe", L"Game.EXE"}));
 
     // The open programs: the editor's, never Orvane itself.
-    const std::optional<Names> open = ComboItems(GetDlgItem(m_dialog, IDC_EXCLUDED_OPEN));
+    const std::optional<Names> open = ComboItems(GetDlgItem(m_excludedDialog, IDC_EXCLUDED_OPEN));
     ASSERT_TRUE(open);
     const auto editor = std::find(open->begin(), open->end(), L"fixture_caret_window.exe");
     ASSERT_NE(editor, open->end()) << testing::PrintToString(*open);
     EXPECT_EQ(std::count(open->begin(), open->end(), L"Orvane.exe"), 0);
-    SendMessageW(GetDlgItem(m_dialog, IDC_EXCLUDED_OPEN), CB_SETCURSEL, editor - open->begin(), 0);
-    ASSERT_TRUE(Click(m_dialog, IDC_EXCLUDED_ADD_OPEN));
+    SendMessageW(GetDlgItem(m_excludedDialog, IDC_EXCLUDED_OPEN), CB_SETCURSEL, editor - open->begin(), 0);
+    ASSERT_TRUE(Click(m_excludedDialog, IDC_EXCLUDED_ADD_OPEN));
     EXPECT_TRUE(ListShows({L"vlc.exe", L"Game.EXE", L"fixture_caret_window.exe"}));
 
     // Remove takes the selected entry: the one added last is selected.
-    ASSERT_TRUE(Click(m_dialog, IDC_EXCLUDED_REMOVE));
+    ASSERT_TRUE(Click(m_excludedDialog, IDC_EXCLUDED_REMOVE));
     EXPECT_TRUE(ListShows({L"vlc.exe", L"Game.EXE"}));
 
     // OK, then Cancel in the settings dialog: nothing is stored.
@@ -107,16 +107,16 @@ TEST_F(ExcludedProgramsDialogTest, NamesAreAddedTypedOrPickedAndRemovedAndOnlyAp
     ASSERT_TRUE(OpenBoth());
     EXPECT_TRUE(ListShows({L"vlc.exe"}));
     ASSERT_TRUE(Type(L"mstsc.exe"));
-    ASSERT_TRUE(Click(m_dialog, IDC_EXCLUDED_ADD_NAME));
+    ASSERT_TRUE(Click(m_excludedDialog, IDC_EXCLUDED_ADD_NAME));
     EXPECT_TRUE(ListShows({L"vlc.exe", L"mstsc.exe"}));
     // A Cancel of this dialog drops what it changed: the settings dialog keeps the list it had.
     ASSERT_TRUE(CloseDialog(IDCANCEL));
     ASSERT_TRUE(Click(m_settings, IDC_EXCLUDED_PROGRAMS));
-    m_dialog = WaitForShownDialog(m_program->Id(), m_settings);
-    ASSERT_TRUE(m_dialog);
+    m_excludedDialog = WaitForShownDialog(m_program->Id(), m_settings);
+    ASSERT_TRUE(m_excludedDialog);
     EXPECT_TRUE(ListShows({L"vlc.exe"}));
     ASSERT_TRUE(Type(L"mstsc.exe"));
-    ASSERT_TRUE(Click(m_dialog, IDC_EXCLUDED_ADD_NAME));
+    ASSERT_TRUE(Click(m_excludedDialog, IDC_EXCLUDED_ADD_NAME));
     EXPECT_TRUE(ListShows({L"vlc.exe", L"mstsc.exe"}));
     ASSERT_TRUE(CloseDialog(IDOK));
     ASSERT_TRUE(Close(m_settings, IDOK));
@@ -138,18 +138,18 @@ TEST_F(ExcludedProgramsDialogTest, ANameThatWouldMakeTheListTooLongForTheStoreIs
 
     // 989 + 1 + 9 = 999 still fits; then 999 + 1 + 5 does not, and says so.
     ASSERT_TRUE(Type(L"abcde.exe"));
-    ASSERT_TRUE(Click(m_dialog, IDC_EXCLUDED_ADD_NAME));
+    ASSERT_TRUE(Click(m_excludedDialog, IDC_EXCLUDED_ADD_NAME));
     names.push_back(L"abcde.exe");
     EXPECT_TRUE(ListShows(names));
     ASSERT_TRUE(Type(L"x.exe"));
-    ASSERT_TRUE(Click(m_dialog, IDC_EXCLUDED_ADD_NAME));
-    HWND message = WaitForShownDialog(m_program->Id(), m_dialog);
+    ASSERT_TRUE(Click(m_excludedDialog, IDC_EXCLUDED_ADD_NAME));
+    HWND message = WaitForShownDialog(m_program->Id(), m_excludedDialog);
     ASSERT_TRUE(message) << "no message about the limit";
     ASSERT_TRUE(Click(message, IDOK));
     ASSERT_TRUE(WaitUntil([&] { return !IsWindow(message); }));
     EXPECT_TRUE(ListShows(names));
     // The refused name stays in the field to be corrected.
-    EXPECT_EQ(ItemText(m_dialog, IDC_EXCLUDED_NAME), std::wstring(L"x.exe"));
+    EXPECT_EQ(ItemText(m_excludedDialog, IDC_EXCLUDED_NAME), std::wstring(L"x.exe"));
 
     // What the store gets back is what the program reads at its next start.
     ASSERT_TRUE(CloseDialog(IDOK));

@@ -80,12 +80,8 @@ protected:
     void StartProgram(int position, bool large) {
         m_store->SetString(L"m_eIconPosition", std::to_wstring(position));
         m_store->SetString(L"m_bViewLarge", large ? L"TRUE" : L"FALSE");
-        m_program = ChildProcess::Start(ProgramPath());
-        ASSERT_TRUE(m_program);
-        m_dialog = WaitForHiddenDialog(m_program->Id());
-        ASSERT_TRUE(m_dialog);
-        m_indicator = WaitForWindow(kIndicatorClass, m_program->Id());
-        ASSERT_TRUE(m_indicator);
+        StartProgramAndFindItsWindows();
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(WaitUntil([&] { return !IsShown(m_indicator); }));
     }
 
@@ -118,8 +114,6 @@ protected:
     HWND StartHangingCaretWindow(DWORD ms);
 
     std::optional<ChildProcess> m_fixtures[2];
-    HWND m_dialog = nullptr;
-    HWND m_indicator = nullptr;
     HWND m_foregroundBefore = nullptr;
 };
 
@@ -496,12 +490,7 @@ protected:
         m_store->SetString(L"m_bViewLarge", L"FALSE");
         // Detached: under Wine a program started from the test's console shares it and cannot
         // attach to another; on Windows a program without console window never has one.
-        m_program = ChildProcess::Start(ProgramPath(), L"", L"", DETACHED_PROCESS);
-        ASSERT_TRUE(m_program);
-        m_dialog = WaitForHiddenDialog(m_program->Id());
-        ASSERT_TRUE(m_dialog);
-        m_indicator = WaitForWindow(kIndicatorClass, m_program->Id());
-        ASSERT_TRUE(m_indicator);
+        ASSERT_NO_FATAL_FAILURE(StartProgramAndFindItsWindows(DETACHED_PROCESS));
         m_console = ChildProcess::Start(ConsoleWindowPath(), L"100 80 645 300 80 25", L"",
                                         CREATE_NEW_CONSOLE);
         ASSERT_TRUE(m_console);
