@@ -95,6 +95,11 @@ void ReportRect(const CaretEventTarget& target, HWND window, LONG left, LONG top
 void QueryAndReport(CCaretAccessible& caret, const CaretEventTarget& target,
                     const CCaretAccessible::Event& e) {
     caret.m_bOutdated = false;
+    caret.m_asking = e.window;
+    struct AskingEnds {
+        CCaretAccessible& caret;
+        ~AskingEnds() { caret.m_asking = nullptr; }
+    } askingEnds{caret};
     const bool found = caret.Acquire(e.window, e.idObject, e.idChild);
     if (!WithTarget(target, [] {})) {
         // Its teardown released the object before this query stored one.

@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <oleacc.h>
 
+#include <atomic>
 #include <mutex>
 #include <optional>
 
@@ -40,6 +41,9 @@ public:
         LONG idChild;
     };
     bool m_bQuerying = false;
+    // The window whose caret a query is asking for, while it asks: read from another thread by
+    // the owner of a thread held up in it.
+    std::atomic<HWND> m_asking{nullptr};
     bool m_bOutdated = false;         // a newer caret event came in during the query
     std::optional<Event> m_pending;   // the latest show or move that came in during it
 

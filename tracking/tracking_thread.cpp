@@ -26,6 +26,20 @@ constexpr size_t kMaxLeftBehind = 4;
 
 thread_local CTrackingThread::Shared* t_shared = nullptr;
 
+// Posted to a fresh thread that takes over from one held up in another application: a caret
+// event that reached the held-up thread meanwhile waits there for the end of its query, so the
+// latest caret's window is asked again, as if the caret had just moved.
+constexpr UINT kAskAgainForTheLastCaret = WM_APP + 1;
+
+// `heldUpIn`: the window a thread let go of is held up in, which is not asked again.
+void AskAgainForTheLastCaret(CTrackingThread::Shared& shared, HWND heldUpIn) {
+    // Only while its window is in front (the handler checks).
+    const HWND window = shared.counts->lastCaretWindow;
+    if (window && window != heldUpIn)
+        HandleCaretWinEvent(shared.caret, &shared.target, EVENT_OBJECT_LOCATIONCHANGE, window,
+                            OBJID_CARET, CHILDID_SELF);
+}
+
 void CALLBACK TrackingWinEventProc(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG idObject,
                                    LONG idChild, DWORD, DWORD) {
     CTrackingThread::Shared* shared = t_shared;
@@ -33,6 +47,14 @@ void CALLBACK TrackingWinEventProc(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG i
     if (event == EVENT_OBJECT_LOCATIONCHANGE && idObject == OBJID_WINDOW) {
         ++shared->counts->moves;
         return;
+    }
+    if (idObject == OBJID_CARET && (event == EVENT_OBJECT_SHOW || event == EVENT_OBJECT_LOCATIONCHANGE)) {
+        shared->counts->lastCaretWindow = hwnd;
+        // Heard by a thread let go of: the live one may have missed it (its hook came later).
+        const DWORD live = shared->counts->liveThread;
+        if (live && live != GetCurrentThreadId())
+            PostThreadMessageW(live, kAskAgainForTheLastCaret,
+                               reinterpret_cast<WPARAM>(shared->caret.m_asking.load()), 0);
     }
     HandleCaretWinEvent(shared->caret, &shared->target, event, hwnd, idObject, idChild);
 }
@@ -59,7 +81,13 @@ DWORD WINAPI ThreadProc(LPVOID parameter) {
         shared->hooked = static_cast<bool>(hook);
         SetEvent(shared->started.get());
         MSG msg;
-        while (hook && GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
+        while (hook && GetMessageW(&msg, nullptr, 0, 0) > 0) {
+            if (!msg.hwnd && msg.message == kAskAgainForTheLastCaret) {
+                AskAgainForTheLastCaret(*shared, reinterpret_cast<HWND>(msg.wParam));
+                continue;
+            }
+            DispatchMessageW(&msg);
+        }
         hook.reset();
         t_shared = nullptr;
         shared->caret.Release();
@@ -84,6 +112,7 @@ bool CTrackingThread::Start(CCaretState* state, HANDLE caretEvent, HWND dialog) 
     auto parameter = std::make_unique<std::shared_ptr<Shared>>(shared);
     m_hThread.reset(CreateThread(nullptr, 0, ThreadProc, parameter.get(), 0, &m_dwThreadId));
     if (!m_hThread) return false;
+    m_counts->liveThread = m_dwThreadId;
     static_cast<void>(parameter.release());
     m_shared = std::move(shared);
     const HANDLE waits[2] = {m_shared->started.get(), m_hThread.get()};
@@ -116,6 +145,7 @@ void CTrackingThread::Stop() {
     m_hThread.reset();
     m_shared.reset();
     m_dwThreadId = 0;
+    m_counts->liveThread = 0;
     m_leftBehind.clear();
 }
 
@@ -127,6 +157,7 @@ bool CTrackingThread::ReplaceIfStuck() {
         if (m_shared->canceller) deadline = m_shared->canceller->Deadline();
     }
     if (!deadline || GetTickCount64() < deadline) return false;
+    const HWND heldUpIn = m_shared->caret.m_asking;
     std::erase_if(m_leftBehind, [](const UniqueKernelHandle& thread) {
         return WaitForSingleObject(thread.get(), 0) != WAIT_TIMEOUT;
     });
@@ -139,5 +170,7 @@ bool CTrackingThread::ReplaceIfStuck() {
     const bool started = Start(target.state, target.caretEvent, target.dialog);
     m_leftBehind = std::move(leftBehind);
     m_counts->MissedSome();
+    if (started)
+        PostThreadMessageW(m_dwThreadId, kAskAgainForTheLastCaret, reinterpret_cast<WPARAM>(heldUpIn), 0);
     return started;
 }

@@ -31,12 +31,14 @@ public:
     // For the tracking tick. Cancelling a call into another application does not work
     // everywhere (Wine never cancels one): a thread whose call has outlived its deadline by
     // then is left behind, to end by itself when the application answers, and a fresh thread
-    // takes over, so that the carets of other windows are followed meanwhile. At most a few
-    // threads are left waiting at a time. True when it replaced the thread.
+    // takes over, so that the carets of other windows are followed meanwhile; it starts by
+    // asking again for the latest caret shown or moved, whose event the held-up thread may be
+    // keeping for after its wait. At most a few threads are left waiting at a time. True when it
+    // replaced the thread.
     bool ReplaceIfStuck();
     DWORD ThreadId() const { return m_dwThreadId; }
-    // The window moves its hook has heard, for the tick's caches; every count moves when a
-    // thread is replaced (the one held up heard nothing meanwhile).
+    // The window moves its hook has heard, for the tick's caches (every count moves when a
+    // thread is replaced: the one held up heard nothing meanwhile), and the latest caret's window.
     const WindowEventCounts& Counts() const { return *m_counts; }
 
     struct Shared;
