@@ -11,10 +11,13 @@
 #include "render/scaled_icons.h"
 #include "res/resource.h"
 #include "tracking/caps_lock_state.h"
+#include "tracking/caret_fact.h"
+#include "tracking/caret_loss.h"
 #include "tracking/caret_message.h"
 #include "tracking/indicator_position.h"
-#include "tracking/indicator_side.h"
+#include "geometry/indicator_side.h"
 #include "tracking/place_indicator.h"
+#include "tracking/screen_rect_win32.h"
 #include "tracking/screen_reader.h"
 #include "ui/settings_dlg.h"
 
@@ -222,6 +225,7 @@ std::optional<LRESULT> CMainDlg::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM 
     case UM_CARET_RECT: return OnCaretRect(wParam, lParam);
     case UM_CONSOLE_CARET: return OnConsoleCaret(wParam, lParam);
     case UM_CONSOLE_READ: return OnConsoleRead(wParam);
+    case UM_CARET_FACT: return OnCaretFact(wParam, lParam);
     case UM_HIDE_INDICATOR: return OnHideIndicator();
     case WM_SETTINGCHANGE: return OnSettingChange(wParam);
     case WM_ENDSESSION: return OnEndSession(wParam);
@@ -263,7 +267,6 @@ LRESULT CMainDlg::FailStartup() {
 
 LRESULT CMainDlg::OnInitDialog() {
     if (!ResolveConsoleFunctions()) return FailStartup();
-    m_cs.Init();
     m_hStopEvent.reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     if (!m_hStopEvent) return FailStartup();
     m_hCaretEvent.reset(CreateEventW(nullptr, FALSE, FALSE, nullptr));
@@ -279,7 +282,7 @@ LRESULT CMainDlg::OnInitDialog() {
     // Applications report their caret through accessibility events only to a screen reader;
     // the user may keep the flag out of Orvane's hands, at the price of those carets.
     if (m_bScreenReaderMode) g_screenReader.SwitchOn();
-    if (!m_tracking.Start(this, m_hCaretEvent.get(), m_hWnd)) return FailStartup();
+    if (!m_tracking.Start(m_hWnd, m_caret.Generation())) return FailStartup();
     if (m_pfnAttachConsole && !m_consoleReader.Start(Console(), m_hWnd)) return FailStartup();
     if (!SetTimer(m_hWnd, kTrackingTimerId, kTrackingPeriodMs, OnTrackingTimer)) return FailStartup();
     CreateIndicator();
@@ -294,7 +297,7 @@ LRESULT CMainDlg::OnDestroy() {
         if (HWND hwnd = m_pIndicator->Hwnd(); hwnd && IsWindow(hwnd)) DestroyWindow(hwnd);
         m_pIndicator.reset();
     }
-    // Before the lock and the caret event go: nothing of the tracking thread touches them after.
+    // Whatever a thread left behind still posts goes to a window that is gone.
     m_tracking.Stop();
     m_consoleReader.Stop();
     UnSetHook();  // also when SetHook was never called
@@ -312,7 +315,6 @@ LRESULT CMainDlg::OnDestroy() {
         m_hStopEvent.reset();
     }
     m_hCaretEvent.reset();
-    m_cs.Term();
     m_pfnGetConsoleKeyboardLayoutNameW = nullptr;
     m_pfnAttachConsole = nullptr;
     m_pfnFreeConsole = nullptr;
@@ -373,9 +375,29 @@ void CMainDlg::TickAway(HWND foreground) {
     }
     // Back next to the caret it had when it went away (or has since moved to); a console's tick
     // places it anyway.
-    if (m_bConsole || !IsCaretShown()) return;
-    const HWND caretWindow = CaretWindow();
-    if (caretWindow == foreground || IsChild(foreground, caretWindow)) PlaceIndicator(m_rcCaret);
+    if (m_bConsole || !m_caret.Shown()) return;
+    const HWND caretWindow = ToHwnd(m_caret.Window());
+    if (caretWindow == foreground || IsChild(foreground, caretWindow)) PlaceIndicator(ToRect(m_caret.Rect()));
+}
+
+void CMainDlg::Carry(const CaretActions& actions) {
+    if (actions.place) PlaceIndicator(ToRect(*actions.place));
+    if (actions.hide) HideIndicator();
+    // The watcher thread asks for the hide a little later, unless a caret comes back first.
+    if (actions.startHideDelay && m_hCaretEvent) SetEvent(m_hCaretEvent.get());
+    if (actions.askAgain) m_tracking.AskFor(ToHwnd(actions.askAgain->window), actions.askAgain->child);
+}
+
+void CMainDlg::KeepTracking() {
+    if (m_tracking.Running()) {
+        if (!m_tracking.StuckAndReplaceable()) return;
+        m_tracking.LetGo();
+        Carry(m_caret.LetGo());
+    }
+    // Also after a failed start: every tick tries again.
+    if (!m_tracking.Start(m_hWnd, m_caret.Generation())) return;
+    if (const std::optional<CaretTarget> ask = m_caret.TakeAskOnStart())
+        m_tracking.AskFor(ToHwnd(ask->window), ask->child);
 }
 
 void CALLBACK CMainDlg::OnTrackingTimer(HWND hwnd, UINT, UINT_PTR, DWORD) {
@@ -383,7 +405,7 @@ void CALLBACK CMainDlg::OnTrackingTimer(HWND hwnd, UINT, UINT_PTR, DWORD) {
 }
 
 LRESULT CMainDlg::OnTimer() {
-    m_tracking.ReplaceIfStuck();
+    KeepTracking();
     FollowCapsLock();
     const ForegroundInput front = ForegroundInputNow();
     if (!Update(front.window)) return 0;
@@ -397,7 +419,7 @@ LRESULT CMainDlg::OnTimer() {
     // A console reports no caret loss: its cursor is always there. Without the attach function
     // its cursor cannot be read either.
     if (m_bConsole) return 0;
-    CheckCaretLoss(m_hwndLastForeground, m_hCaretEvent.get());
+    Carry(CheckCaretLoss(m_caret, m_hwndLastForeground));
     return 0;
 }
 
@@ -419,8 +441,7 @@ void CMainDlg::TickConsole() {
         m_consoleReader.Request(*this);
     } else if (m_rcConsoleRead && m_hwndConsoleRead == window) {
         // Nothing changed since that read: a new one would find the same.
-        SetCaretState(TRUE, window);
-        PlaceIndicator(*m_rcConsoleRead);
+        Carry(m_caret.ConsoleCursor(ToWindowId(window), ToScreenRect(*m_rcConsoleRead)));
     }
 }
 
@@ -429,14 +450,18 @@ LRESULT CMainDlg::OnConsoleRead(WPARAM wParam) {
     // A console that is no longer the examined window: the ticks of the window now in front
     // decide.
     if (!reading || !m_bConsole || reading->window != m_hwndLastForeground) return 0;
+    if (reading->busy) {
+        // Another reader of this process still holds a console: the next tick asks again.
+        m_consoleSchedule.Changed();
+        return 0;
+    }
     ShowLayout(reading->layout);
     static_cast<CConsoleGeometry&>(*this) = reading->geometry;
     m_hwndConsoleRead = reading->window;
     m_rcConsoleRead.reset();
     if (reading->caretFound) {
         m_rcConsoleRead = reading->caret;
-        SetCaretState(TRUE, m_hwndLastForeground);
-        PlaceIndicator(reading->caret);
+        Carry(m_caret.ConsoleCursor(ToWindowId(m_hwndLastForeground), ToScreenRect(reading->caret)));
     }
     return 0;
 }
@@ -500,8 +525,24 @@ LRESULT CMainDlg::OnCaretRect(WPARAM wParam, LPARAM lParam) {
     const int top = static_cast<SHORT>(HIWORD(wParam));
     const int width = static_cast<SHORT>(LOWORD(lParam));
     const int height = static_cast<SHORT>(HIWORD(lParam));
-    m_rcCaret = {left, top, left + width, top + height};
-    PlaceIndicator(m_rcCaret);
+    Carry(m_caret.Reported({left, top, left + width, top + height}));
+    return 0;
+}
+
+LRESULT CMainDlg::OnCaretFact(WPARAM wParam, LPARAM lParam) {
+    const CaretFact fact = UnpackCaretFact(wParam, lParam);
+    // A thread let go of: whatever it still finds is out of date.
+    if (fact.generation != m_caret.Generation()) return 0;
+    const HWND window = ToHwnd(fact.window);
+    std::optional<ScreenRect> consoleRect;
+    if (fact.kind == CaretFactKind::ConsoleCaret) {
+        // The cursor the latest read found has moved.
+        m_consoleSchedule.Changed();
+        // A scrolled-away cell places nothing: the indicator stays where it was.
+        RECT rc{};
+        if (ConsoleCellToScreenRect(fact.cell.column, fact.cell.row, rc)) consoleRect = ToScreenRect(rc);
+    }
+    Carry(m_caret.Apply(fact, ToWindowId(GetAncestor(window, GA_ROOT)), consoleRect));
     return 0;
 }
 
@@ -510,15 +551,15 @@ LRESULT CMainDlg::OnConsoleCaret(WPARAM wParam, LPARAM lParam) {
     m_consoleSchedule.Changed();
     const ConsoleCell cell = UnpackConsoleCell(wParam, lParam);
     // A scrolled-away cell places nothing: the indicator stays where it was.
-    if (ConsoleCellToScreenRect(cell.column, cell.row, m_rcCaret)) PlaceIndicator(m_rcCaret);
+    RECT rc{};
+    if (ConsoleCellToScreenRect(cell.column, cell.row, rc)) Carry(m_caret.Reported(ToScreenRect(rc)));
     return 0;
 }
 
 LRESULT CMainDlg::OnHideIndicator() {
-    // A caret reported since the loss, or one being asked for, cancels the hide.
-    if (IsCaretShownOrAwaited()) return 0;
-    if (m_pIndicator && m_pIndicator->Hwnd() && IsWindow(m_pIndicator->Hwnd()))
-        ShowWindow(m_pIndicator->Hwnd(), SW_HIDE);
+    // A caret reported since the loss, or one being asked for in the same window, cancels the
+    // hide.
+    Carry(m_caret.HideDue());
     return 0;
 }
 
@@ -556,7 +597,8 @@ LRESULT CMainDlg::OnDisplayChange() {
     // display under the last caret, the tray the size for the primary display. Pictures of a
     // size already drawn are reused.
     m_away.DisplaysChanged();
-    if (m_pIndicator && m_pIndicator->Hwnd() && IsWindowVisible(m_pIndicator->Hwnd())) FollowDisplayDpi(m_rcCaret);
+    if (m_pIndicator && m_pIndicator->Hwnd() && IsWindowVisible(m_pIndicator->Hwnd()))
+        FollowDisplayDpi(ToRect(m_caret.Rect()));
     if (m_bViewTrayLang == 1 && m_hklLast) {
         const LayoutKey key = LayoutKeyOf(reinterpret_cast<UINT_PTR>(m_hklLast));
         const HICON icon = Shown(FindIcon(IconsAt(m_bViewFlag, ScaledIndicatorSide(false, PrimaryMonitorDpi())), key));

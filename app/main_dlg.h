@@ -20,7 +20,7 @@
 #include "render/scaled_icons.h"
 #include "settings/settings_store.h"
 #include "settings/settings_values.h"
-#include "tracking/caret_state.h"
+#include "tracking/caret_tracker.h"
 #include "tracking/console_caret.h"
 #include "tracking/console_functions.h"
 #include "tracking/console_read_schedule.h"
@@ -33,13 +33,12 @@
 
 class CSettingsDlg;
 
-// The caret state, the console geometry and the foreground-window state of the tracking are
-// bases, so that the tracking code works on the dialog's own members.
+// The console geometry and the foreground-window state of the tracking are bases, so that the
+// tracking code works on the dialog's own members.
 class CMainDlg : public CDialog,
                  public CMessageFilter,
                  public CTrayIcon,
                  public SettingsValues,
-                 public CCaretState,
                  public CConsoleGeometry,
                  public ForegroundWindowState {
 public:
@@ -98,9 +97,12 @@ public:
     UniqueKernelHandle m_hCaretEvent;
     // Created suspended with the object; it reads the window and both events only once resumed.
     CWatcherThread m_watcher{&m_hWnd, &m_hStopEvent, &m_hCaretEvent};
-    // Owns the caret hook and asks other applications where their caret is, from WM_INITDIALOG
-    // to WM_DESTROY.
+    // Owns the caret hooks and asks other applications where their caret is, from WM_INITDIALOG
+    // to WM_DESTROY; a thread held up in a hung application is let go of and replaced.
     CTrackingThread m_tracking;
+    // The caret state. This thread alone writes it: the tracking thread and the console reader
+    // post what they find (UM_CARET_FACT, UM_CONSOLE_READ), the tick and the handlers apply it.
+    CaretTracker m_caret;
     // Reads the console in front for the tick where the system can attach to consoles, from
     // WM_INITDIALOG to WM_DESTROY.
     CConsoleReader m_consoleReader;
@@ -112,7 +114,6 @@ public:
     HKL m_hklLast = nullptr;     // the layout last handed to the indicator refresh
     bool m_bCapsLockOn = false;     // the Caps Lock toggle the latest tick read
     bool m_bCapsMarkShown = false;  // the pictures last handed out carry the Caps Lock mark
-    RECT m_rcCaret{};
 
 protected:
     std::optional<LRESULT> HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
@@ -132,11 +133,18 @@ private:
     LRESULT OnCaretRect(WPARAM wParam, LPARAM lParam);
     LRESULT OnConsoleCaret(WPARAM wParam, LPARAM lParam);
     LRESULT OnConsoleRead(WPARAM wParam);
+    LRESULT OnCaretFact(WPARAM wParam, LPARAM lParam);
     LRESULT OnHideIndicator();
     LRESULT OnSettingChange(WPARAM wParam);
     LRESULT OnEndSession(WPARAM wParam);
     LRESULT OnDisplayChange();
 
+    // Does what the caret state asks for: place or hide the indicator, start the hide delay,
+    // ask the tracking thread again.
+    void Carry(const CaretActions& actions);
+    // The tick's first step: a tracking thread held up in another application is let go of and
+    // replaced; one that could not be started is started again.
+    void KeepTracking();
     // A start-up step failed: the window goes (its teardown releases what exists) and the
     // program ends quietly.
     LRESULT FailStartup();

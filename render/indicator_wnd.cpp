@@ -5,7 +5,7 @@
 #include "framework/scoped_select.h"
 #include "framework/screen_dc.h"
 #include "render/icon_mask.h"
-#include "tracking/indicator_side.h"
+#include "geometry/indicator_side.h"
 
 CIndicatorWnd::CIndicatorWnd() {
     m_bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);

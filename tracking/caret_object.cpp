@@ -1,61 +1,91 @@
 #include "tracking/caret_object.h"
 
+#include <utility>
+
 namespace {
 
 // The canceller of this thread, if it has one.
 thread_local CCallCanceller* t_canceller = nullptr;
 
-HRESULT GiveUp() { return HRESULT_FROM_WIN32(ERROR_TIMEOUT); }
+// One reference to a COM object, released when it goes.
+template <typename T>
+class ComRef {
+public:
+    ComRef() = default;
+    ~ComRef() { Reset(); }
+    ComRef(const ComRef&) = delete;
+    ComRef& operator=(const ComRef&) = delete;
+    T* Get() const { return m_p; }
+    T* operator->() const { return m_p; }
+    explicit operator bool() const { return m_p != nullptr; }
+    void** Put() {
+        Reset();
+        return reinterpret_cast<void**>(&m_p);
+    }
+    T* Detach() { return std::exchange(m_p, nullptr); }
+    void Reset(T* p = nullptr) {
+        if (m_p) m_p->Release();
+        m_p = p;
+    }
+
+private:
+    T* m_p = nullptr;
+};
+
+class ScopedVariant {
+public:
+    ScopedVariant() { VariantInit(&m_v); }
+    ~ScopedVariant() { VariantClear(&m_v); }
+    ScopedVariant(const ScopedVariant&) = delete;
+    ScopedVariant& operator=(const ScopedVariant&) = delete;
+    VARIANT& Get() { return m_v; }
+
+private:
+    VARIANT m_v;
+};
 
 }  // namespace
 
-HRESULT CaretObjectFromEvent(HWND window, LONG idObject, LONG idChild, DWORD deadlineMs,
-                             IAccessible** accessible, VARIANT* child) {
-    *accessible = nullptr;
-    VariantInit(child);
-    if (IsHungAppWindow(window)) return GiveUp();
+std::optional<RECT> AskCaretObject(HWND window, LONG idObject, LONG idChild, DWORD deadlineMs) {
+    if (IsHungAppWindow(window)) return std::nullopt;
     DWORD_PTR answer = 0;
     // A window that takes longer is given up on; it still answers later, to nobody.
     if (!SendMessageTimeoutW(window, WM_GETOBJECT, 0, static_cast<LPARAM>(idObject),
                              SMTO_ABORTIFHUNG, deadlineMs, &answer))
-        return GiveUp();
-    IAccessible* object = nullptr;
-    HRESULT hr = static_cast<LRESULT>(answer) > 0
-                     ? ObjectFromLresult(static_cast<LRESULT>(answer), IID_IAccessible, 0,
-                                         reinterpret_cast<void**>(&object))
-                     : CreateStdAccessibleObject(window, idObject, IID_IAccessible,
-                                                 reinterpret_cast<void**>(&object));
-    if (FAILED(hr) || !object) return FAILED(hr) ? hr : E_FAIL;
+        return std::nullopt;
+    // Declared first, so that it still holds while the objects below are released: a release
+    // goes to the other process too.
+    CCallDeadline deadline(deadlineMs);
+    ComRef<IAccessible> object;
+    const HRESULT got = static_cast<LRESULT>(answer) > 0
+                            ? ObjectFromLresult(static_cast<LRESULT>(answer), IID_IAccessible, 0, object.Put())
+                            : CreateStdAccessibleObject(window, idObject, IID_IAccessible, object.Put());
+    if (FAILED(got) || !object) return std::nullopt;
 
-    child->vt = VT_I4;
-    child->lVal = CHILDID_SELF;
+    ScopedVariant child;
+    child.Get().vt = VT_I4;
+    child.Get().lVal = CHILDID_SELF;
     if (idChild != CHILDID_SELF) {
-        VARIANT id;
-        VariantInit(&id);
-        id.vt = VT_I4;
-        id.lVal = idChild;
-        IDispatch* dispatch = nullptr;
-        {
-            CCallDeadline deadline(deadlineMs);
-            hr = object->get_accChild(id, &dispatch);
-        }
-        IAccessible* element = nullptr;
-        if (hr == S_OK && dispatch &&
-            SUCCEEDED(dispatch->QueryInterface(IID_IAccessible,
-                                               reinterpret_cast<void**>(&element)))) {
-            object->Release();
-            object = element;
+        ScopedVariant id;
+        id.Get().vt = VT_I4;
+        id.Get().lVal = idChild;
+        ComRef<IDispatch> dispatch;
+        ComRef<IAccessible> element;
+        if (object->get_accChild(id.Get(), reinterpret_cast<IDispatch**>(dispatch.Put())) == S_OK && dispatch &&
+            SUCCEEDED(dispatch->QueryInterface(IID_IAccessible, element.Put())) && element) {
+            object.Reset(element.Detach());
         } else {
             // A simple element: the parent object answers for it with the child id.
-            child->lVal = idChild;
+            child.Get().lVal = idChild;
         }
-        if (dispatch) dispatch->Release();
     }
-    *accessible = object;
-    return S_OK;
+    LONG left = 0, top = 0, width = 0, height = 0;
+    if (object->accLocation(&left, &top, &width, &height, child.Get()) != S_OK || height <= 0)
+        return std::nullopt;
+    return RECT{left, top, left + width, top + height};
 }
 
-CCallCanceller::CCallCanceller() : m_dwThreadId(GetCurrentThreadId()) {
+CCallCanceller::CCallCanceller(HWND wake) : m_dwThreadId(GetCurrentThreadId()), m_hwndWake(wake) {
     m_bActive = SUCCEEDED(CoRegisterMessageFilter(this, &m_pPrevious));
     if (m_bActive) t_canceller = this;
 }
@@ -71,7 +101,8 @@ CCallCanceller::~CCallCanceller() {
 void CCallCanceller::Cancel() {
     m_bCancelled = true;
     // A waiting call looks at the filter only when a message comes in.
-    PostThreadMessageW(m_dwThreadId, WM_NULL, 0, 0);
+    if (!m_hwndWake || !PostMessageW(m_hwndWake, WM_NULL, 0, 0))
+        PostThreadMessageW(m_dwThreadId, WM_NULL, 0, 0);
 }
 
 HRESULT CCallCanceller::QueryInterface(REFIID riid, void** ppv) {
@@ -99,15 +130,19 @@ DWORD CCallCanceller::MessagePending(HTASK, DWORD, DWORD) {
 
 CCallDeadline::CCallDeadline(DWORD deadlineMs) {
     if (!t_canceller) return;
-    t_canceller->m_deadline = GetTickCount64() + deadlineMs;
-    m_timer = SetTimer(nullptr, 0, deadlineMs, nullptr);
+    m_previous = t_canceller->m_deadline;
+    const ULONGLONG now = GetTickCount64();
+    ULONGLONG due = now + deadlineMs;
+    if (m_previous && m_previous < due) due = m_previous;
+    t_canceller->m_deadline = due;
+    m_timer = SetTimer(nullptr, 0, static_cast<UINT>(due > now ? due - now : 1), nullptr);
 }
 
 CCallDeadline::~CCallDeadline() {
     if (!t_canceller) return;
-    t_canceller->m_deadline = 0;
+    t_canceller->m_deadline = m_previous;
     if (m_timer) KillTimer(nullptr, m_timer);
-    // A WM_TIMER that came meanwhile is for nobody.
+    // A WM_TIMER that came meanwhile is for nobody (an outer deadline's timer comes again).
     MSG msg;
     while (PeekMessageW(&msg, reinterpret_cast<HWND>(-1), WM_TIMER, WM_TIMER, PM_REMOVE)) {}
 }

@@ -1,22 +1,25 @@
 #pragma once
 // Asking another application for its caret without waiting on it for long. The system's own
-// AccessibleObjectFromEvent sends WM_GETOBJECT without a time-out, and a location query is a COM
-// call that waits as long as the other side takes: an application that hangs would hang the
-// caller with it.
+// AccessibleObjectFromEvent sends WM_GETOBJECT without a time-out, and every call on the object
+// it gives (unmarshalling it, its child, its location, the final release) is a COM call that
+// waits as long as the other side takes: an application that hangs would hang the caller with it.
 #include <windows.h>
 #include <oleacc.h>
 
 #include <atomic>
+#include <optional>
 
-// How long an application gets to answer for its caret before the event is given up on.
+// How long an application gets to answer for its caret before the question is given up on.
 inline constexpr DWORD kCaretAnswerDeadlineMs = 250;
 
-// AccessibleObjectFromEvent with a deadline: nothing is asked of a window the system counts as
-// hung, and a WM_GETOBJECT that is not answered within `deadlineMs` fails the request. A window
-// that does not answer for its caret gets the system's standard object, as with the system's
-// call. S_OK with the object (one reference) and its child id; a failure leaves both empty.
-HRESULT CaretObjectFromEvent(HWND window, LONG idObject, LONG idChild, DWORD deadlineMs,
-                             IAccessible** accessible, VARIANT* child);
+// Where the caret object of the event's window says the caret is, in screen pixels. Nothing is
+// asked of a window the system counts as hung; a WM_GETOBJECT that is not answered within
+// `deadlineMs` gives up; a window that serves no caret object gets the system's standard one.
+// Every later call, the releases included, runs under a CCallDeadline of `deadlineMs`. Only a
+// location query that returns S_OK with a rectangle that has a height counts: S_FALSE, a
+// cancelled call or an empty rectangle give nothing. The object is released before this returns.
+std::optional<RECT> AskCaretObject(HWND window, LONG idObject, LONG idChild,
+                                   DWORD deadlineMs = kCaretAnswerDeadlineMs);
 
 // Gives the COM calls into other applications that this thread makes a deadline: a call still
 // waiting when its deadline (CCallDeadline) has passed, or once Cancel was called from another
@@ -24,7 +27,9 @@ HRESULT CaretObjectFromEvent(HWND window, LONG idObject, LONG idChild, DWORD dea
 // the thread's life.
 class CCallCanceller final : public IMessageFilter {
 public:
-    CCallCanceller();
+    // `wake`: a window of this thread that a cancel posts WM_NULL to, so that a waiting call
+    // looks at the filter; the thread's own queue when none.
+    explicit CCallCanceller(HWND wake = nullptr);
     ~CCallCanceller();
     CCallCanceller(const CCallCanceller&) = delete;
     CCallCanceller& operator=(const CCallCanceller&) = delete;
@@ -46,6 +51,7 @@ public:
 private:
     friend class CCallDeadline;
     DWORD m_dwThreadId = 0;
+    HWND m_hwndWake = nullptr;
     bool m_bActive = false;
     IMessageFilter* m_pPrevious = nullptr;
     std::atomic<bool> m_bCancelled{false};
@@ -53,7 +59,9 @@ private:
 };
 
 // The deadline of the calls made while it exists, on a thread with a CCallCanceller (elsewhere
-// it does nothing). A thread timer wakes the waiting call when the deadline passes.
+// it does nothing). Deadlines nest: an inner one never ends later than the one around it, and
+// the outer one holds again once the inner one is gone. A thread timer wakes the waiting call
+// when the deadline passes.
 class CCallDeadline {
 public:
     explicit CCallDeadline(DWORD deadlineMs);
@@ -62,5 +70,6 @@ public:
     CCallDeadline& operator=(const CCallDeadline&) = delete;
 
 private:
+    ULONGLONG m_previous = 0;
     UINT_PTR m_timer = 0;
 };

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <utility>
 
+#include "tracking/left_behind_threads.h"
 #include "tracking/tracking_messages.h"
 
 struct CConsoleReader::Shared {
@@ -26,10 +27,20 @@ constexpr DWORD kStopWaitMs = 250;
 // reader (a dialog built after this one has a reader of its own).
 std::atomic<UINT_PTR> g_nextNumber{1};
 
+// A process is attached to one console at a time: a reader left behind while attached keeps the
+// next one's attach from working until it lets go.
+std::mutex g_attached;
+
 ConsoleReading Read(CConsoleReader::Shared& shared, const ForegroundWindowState& foreground) {
     ConsoleReading reading;
     reading.number = g_nextNumber++;
     reading.window = foreground.m_hwndForeground;
+    std::unique_lock attached(g_attached, std::try_to_lock);
+    if (!attached) {
+        reading.busy = true;
+        reading.geometry = shared.geometry;
+        return reading;
+    }
     {
         // The layout query and the geometry read share one attach and detach.
         const CConsoleTickAttachment attachment(shared.console, true,
@@ -106,7 +117,8 @@ void CConsoleReader::Stop() {
         m_shared->closed = true;
     }
     SetEvent(m_shared->wake.get());
-    if (m_hThread) WaitForSingleObject(m_hThread.get(), kStopWaitMs);
+    if (m_hThread && WaitForSingleObject(m_hThread.get(), kStopWaitMs) == WAIT_TIMEOUT)
+        LeaveThreadBehind(std::move(m_hThread));
     m_hThread.reset();
     m_shared.reset();
 }

@@ -22,6 +22,9 @@ struct ConsoleReading {
     CConsoleGeometry geometry;  // as the read left it (a failed step keeps earlier values)
     bool caretFound = false;
     RECT caret{};               // the cursor cell on the screen, when found
+    // Another reader of this process is still attached to a console (one left behind in a
+    // console that did not answer): nothing was read, and the tick asks again.
+    bool busy = false;
 };
 
 class CConsoleReader {
@@ -42,7 +45,8 @@ public:
     // number that is not this reader's latest result.
     std::optional<ConsoleReading> Take(UINT_PTR number);
     // After this nothing of the thread reaches the dialog. A thread held up in a console that
-    // does not answer is left to end by itself (it holds nothing of the dialog's).
+    // does not answer is left to end by itself (it holds nothing of the dialog's), counted with
+    // the other threads left behind in this process.
     void Stop();
 
     struct Shared;

@@ -3,11 +3,8 @@
 // user, and the caret's own corner for any other choice.
 #include <cstdint>
 
+#include "geometry/indicator_side.h"
 #include "tracking/screen_rect.h"
-
-// Side of the visible indicator square for the small and the large icon.
-inline constexpr int32_t kIndicatorSideSmall = 16;
-inline constexpr int32_t kIndicatorSideLarge = 24;
 
 // `position`: 0 right centred, 1 right above, 2 right below, 3 left centred, 4 left above,
 // 5 left below; anything else puts the indicator on the caret's top-left corner.

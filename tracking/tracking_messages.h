@@ -11,3 +11,6 @@ inline constexpr UINT UM_CARET_RECT = 0x0C03;
 inline constexpr UINT UM_HIDE_INDICATOR = 0x0C04;
 // wParam: the number of the console read whose result is ready (CConsoleReader::Take).
 inline constexpr UINT UM_CONSOLE_READ = 0x0C05;
+// A fact about a caret from a thread that asks other applications: wParam and lParam as
+// PackCaretFact gives them (tracking/caret_fact.h).
+inline constexpr UINT UM_CARET_FACT = 0x0C06;

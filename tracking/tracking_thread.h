@@ -1,54 +1,55 @@
 #pragma once
-// The thread that follows carets. It owns the window-event hook and makes every call that waits
-// on another application (the caret object and its location), each with a deadline, so that an
-// application that hangs never freezes the main dialog: the tray menu, the settings dialog and
-// Quit keep answering. What it finds reaches the dialog as before: the caret state under its
-// lock, the caret event, and UM_CARET_RECT / UM_CONSOLE_CARET posted to the dialog window.
+// The thread that follows carets. It owns the window-event hooks and makes every call that waits
+// on another application, each with a deadline, so that an application that hangs never freezes
+// the main dialog: the tray menu, the settings dialog and Quit keep answering. It keeps no caret
+// state: what it finds reaches the dialog as facts (UM_CARET_FACT), stamped with the generation
+// it was started with.
 #include <windows.h>
 
+#include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "framework/unique_handle.h"
-#include "tracking/caret_event.h"
 #include "tracking/window_event_counts.h"
 
 class CTrackingThread {
 public:
-    CTrackingThread() = default;
+    using HookInstaller = HWINEVENTHOOK(WINAPI*)(DWORD, DWORD, HMODULE, WINEVENTPROC, DWORD, DWORD, DWORD);
+
+    // `install` stands for SetWinEventHook.
+    explicit CTrackingThread(HookInstaller install = SetWinEventHook) : m_install(install) {}
     ~CTrackingThread() { Stop(); }
     CTrackingThread(const CTrackingThread&) = delete;
     CTrackingThread& operator=(const CTrackingThread&) = delete;
 
-    // Starts the thread and installs its hook; events act on `target` until Stop. False when
-    // the thread or the hook cannot be made.
-    bool Start(CCaretState* state, HANDLE caretEvent, HWND dialog);
-    // After this, nothing the thread does reaches the target any more, and the target's parts
-    // may go. A thread held up in another application gets its call cancelled; one that does not
-    // end at once even so is left behind to end by itself when the application answers (it
-    // holds nothing of the target's).
+    // Starts a thread whose facts go to `dialog` stamped with `generation`, and waits about a
+    // second at most for its hooks. False when the thread, its window or its hooks cannot be
+    // made (nothing is running then; the tick tries again).
+    bool Start(HWND dialog, uint32_t generation);
+    bool Running() const { return m_shared != nullptr; }
+    // For the tick: a call of the thread into another application has outlived its deadline
+    // (cancelling does not work everywhere: Wine never cancels one), and another thread may
+    // still be left behind in this process.
+    bool StuckAndReplaceable() const;
+    // Lets go of the thread: it asks and posts nothing more, its call is cancelled, and when it
+    // does not end at once it is left behind to end by itself when its application answers.
+    // Every event count moves (the held-up thread heard nothing meanwhile).
+    void LetGo();
+    // The same, waiting a little for the thread to end: the dialog goes.
     void Stop();
-    // For the tracking tick. Cancelling a call into another application does not work
-    // everywhere (Wine never cancels one): a thread whose call has outlived its deadline by
-    // then is left behind, to end by itself when the application answers, and a fresh thread
-    // takes over, so that the carets of other windows are followed meanwhile; it starts by
-    // asking again for the latest caret shown or moved, whose event the held-up thread may be
-    // keeping for after its wait. At most a few threads are left waiting at a time. True when it
-    // replaced the thread.
-    bool ReplaceIfStuck();
+    // Asks the thread for the caret of `window`, through its own window (a modal loop of the
+    // thread cannot lose the request).
+    void AskFor(HWND window, LONG idChild);
     DWORD ThreadId() const { return m_dwThreadId; }
-    // The window moves its hook has heard, for the tick's caches (every count moves when a
-    // thread is replaced: the one held up heard nothing meanwhile), and the latest caret's window.
+    // The window moves the hooks have heard, for the tick's caches.
     const WindowEventCounts& Counts() const { return *m_counts; }
 
     struct Shared;
 
 private:
-    // Lets go of the thread: closes the target, cancels its calls and asks it to end.
     void Release();
 
-    CaretEventTarget m_target;  // what a fresh thread acts on
-    std::vector<UniqueKernelHandle> m_leftBehind;  // threads still held up when let go
+    HookInstaller m_install;
     std::shared_ptr<Shared> m_shared;
     std::shared_ptr<WindowEventCounts> m_counts = std::make_shared<WindowEventCounts>();
     UniqueKernelHandle m_hThread;

@@ -12,7 +12,7 @@
 #include "framework/window_dc.h"
 #include "res/resource.h"
 #include "tracking/indicator_position.h"
-#include "tracking/indicator_side.h"
+#include "geometry/indicator_side.h"
 #include "ui/excluded_programs_dlg.h"
 #include "ui/settings_choices.h"
 

@@ -14,6 +14,7 @@
 #include "res/resource.h"
 #include "tests/app/main_dlg_probe.h"
 #include "tests/win/win_test_support.h"
+#include "tracking/screen_rect_win32.h"
 
 
 namespace {
@@ -88,7 +89,6 @@ TEST_F(MainDlgTest, QuitCommandsAndClosingEndTheLoopWithZeroAndReleaseEverything
         EXPECT_EQ(dlg->Hwnd(), nullptr);
         EXPECT_FALSE(dlg->m_hStopEvent);
         EXPECT_FALSE(dlg->m_hCaretEvent);
-        EXPECT_FALSE(dlg->m_cs.IsInitialized());
         EXPECT_FALSE(dlg->m_hKernel32);
         EXPECT_EQ(dlg->m_pfnGetConsoleKeyboardLayoutNameW, nullptr);
         dlg.reset();
@@ -118,7 +118,8 @@ TEST_F(MainDlgTest, CaretRectangleFieldsAreSignedSixteenBitValues) {
                      MAKEWPARAM(static_cast<WORD>(c.left), static_cast<WORD>(c.top)),
                      MAKELPARAM(static_cast<WORD>(c.width), static_cast<WORD>(c.height)));
         const RECT expected{c.left, c.top, c.left + c.width, c.top + c.height};
-        EXPECT_TRUE(EqualRect(&dlg->m_rcCaret, &expected)) << c.left << "," << c.top;
+        const RECT rect = ToRect(dlg->m_caret.Rect());
+        EXPECT_TRUE(EqualRect(&rect, &expected)) << c.left << "," << c.top;
     }
 }
 

@@ -27,7 +27,7 @@
 #include "tests/render/screen_picture.h"
 #include "tests/support/host_path.h"
 #include "tests/support/icon_picture.h"
-#include "tracking/indicator_side.h"
+#include "geometry/indicator_side.h"
 
 namespace e2e {
 namespace {

@@ -24,7 +24,7 @@
 #include "render/indicator_wnd.h"
 #include "tests/support/host_path.h"
 #include "tracking/indicator_position.h"
-#include "tracking/indicator_side.h"
+#include "geometry/indicator_side.h"
 #include "tracking/place_indicator.h"
 
 namespace {

@@ -1,25 +1,36 @@
 // Caret window events from a fixture application that serves its caret as an accessible object:
-// the object across processes, what each event does to the caret state and which message it
-// posts, and the whole path through a real out-of-context window-event hook.
+// the object across processes, which facts each event makes the tracking side post, and the
+// whole path through a real out-of-context window-event hook. What the facts then do to the
+// caret state is the main dialog's (tests/tracking/caret_tracker_test.cpp).
 #include <windows.h>
 #include <oleacc.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <thread>
 #include <atomic>
 #include <cstdio>
 #include <functional>
+#include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "tracking/tracking_messages.h"
 #include "tests/fixtures/fixture_protocol.h"
 #include "tests/tracking/tracking_test_support.h"
 #include "tracking/caret_event.h"
-#include "tracking/caret_message.h"
-#include "tracking/watcher_thread.h"
+#include "tracking/caret_tracker.h"
+#include "tracking/tracking_messages.h"
+
+void PrintTo(const CaretFact& fact, std::ostream* os) {
+    static const char* const kinds[] = {"Asking", "Found", "Unanswered", "Gone", "Moved", "ConsoleCaret"};
+    *os << kinds[static_cast<int>(fact.kind)] << "(" << std::hex << fact.window << std::dec;
+    if (fact.kind == CaretFactKind::Found)
+        *os << (fact.route == CaretRoute::SystemCaret ? " system " : " object ") << fact.rect.left
+            << "," << fact.rect.top << "," << fact.rect.right << "," << fact.rect.bottom;
+    if (fact.kind == CaretFactKind::ConsoleCaret) *os << " " << fact.cell.column << "," << fact.cell.row;
+    *os << " gen " << fact.generation << ")";
+}
 
 namespace {
 
@@ -27,9 +38,23 @@ using tracking_test::BringToFront;
 using tracking_test::CreateMessageWindow;
 using tracking_test::CreateTestWindow;
 using tracking_test::FixtureProcess;
-using tracking_test::TakeMessage;
+using tracking_test::TakeFacts;
 using tracking_test::TestWindow;
-using tracking_test::WaitForMessage;
+
+constexpr uint32_t kGeneration = 7;
+
+CaretFact Fact(CaretFactKind kind, HWND window, ScreenRect rect = {},
+               CaretRoute route = CaretRoute::CaretObject) {
+    CaretFact fact;
+    fact.kind = kind;
+    fact.generation = kGeneration;
+    fact.window = reinterpret_cast<WindowId>(window);
+    if (kind == CaretFactKind::Found) {
+        fact.rect = rect;
+        fact.route = route;
+    }
+    return fact;
+}
 
 class CaretEventTest : public ::testing::Test {
 protected:
@@ -49,13 +74,7 @@ protected:
         ASSERT_TRUE(BringToFront(m_top)) << "in front: " << GetForegroundWindow();
         m_dialog = CreateMessageWindow();
         ASSERT_TRUE(m_dialog.get());
-        m_state.m_cs.Init();
-        m_caretEvent.reset(CreateEventW(nullptr, FALSE, FALSE, nullptr));
-        m_target = {&m_state, m_caretEvent.get(), m_dialog.get()};
-    }
-    void TearDown() override {
-        m_caret.Release();
-        m_state.m_cs.Term();
+        m_reporter.emplace(m_dialog.get(), kGeneration, m_letGo, m_counts);
     }
 
     bool Command(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
@@ -74,33 +93,28 @@ protected:
         ClientToScreen(inField ? m_field : m_top, &pos);
         return {pos.x, pos.y, pos.x + width, pos.y + height};
     }
+    // What an accessible caret found by a question posts.
+    std::vector<CaretFact> Answered(HWND window, ScreenRect rect) {
+        return {Fact(CaretFactKind::Asking, window), Fact(CaretFactKind::Found, window, rect)};
+    }
+    std::vector<CaretFact> NotAnswered(HWND window) {
+        return {Fact(CaretFactKind::Asking, window), Fact(CaretFactKind::Unanswered, window)};
+    }
 
     void Handle(DWORD event, HWND window, LONG idObject = OBJID_CARET,
                 LONG idChild = CHILDID_SELF) {
-        HandleCaretWinEvent(m_caret, &m_target, event, window, idObject, idChild);
+        m_reporter->OnWinEvent(event, window, idObject, idChild);
     }
-    std::optional<ScreenRect> PostedRect() {
-        MSG msg{};
-        if (!TakeMessage(m_dialog.get(), UM_CARET_RECT, &msg)) return std::nullopt;
-        return UnpackCaretRect(msg.wParam, msg.lParam);
-    }
-    bool NothingPosted() {
-        MSG msg{};
-        return !PeekMessageW(&msg, m_dialog.get(), 0, 0, PM_NOREMOVE);
-    }
-    bool CaretEventSignalled() {
-        return WaitForSingleObject(m_caretEvent.get(), 0) == WAIT_OBJECT_0;
-    }
+    std::vector<CaretFact> Facts() { return TakeFacts(m_dialog.get()); }
 
 public:
     std::optional<FixtureProcess> m_fixture;
     HWND m_top = nullptr;
     HWND m_field = nullptr;
     TestWindow m_dialog;
-    CCaretState m_state;
-    UniqueKernelHandle m_caretEvent;
-    CaretEventTarget m_target;
-    CCaretAccessible m_caret;
+    std::atomic<bool> m_letGo{false};
+    WindowEventCounts m_counts;
+    std::optional<CCaretReporter> m_reporter;
 };
 
 TEST_F(CaretEventTest, AccessibleCaretAcrossProcesses) {
@@ -126,48 +140,44 @@ TEST_F(CaretEventTest, AccessibleCaretAcrossProcesses) {
     VariantClear(&child);
 }
 
-TEST_F(CaretEventTest, ShownCaretIsPostedWithItsScreenRectangle) {
+TEST_F(CaretEventTest, AnAccessibleCaretIsAskedForAndFoundAtEachMove) {
     ASSERT_TRUE(ShowCaret(40, 20, 1, 18, false));
     Handle(EVENT_OBJECT_SHOW, m_top);
-    EXPECT_EQ(PostedRect(), Expected(40, 20, 1, 18, false));
-    EXPECT_TRUE(m_state.IsCaretShown());
-    EXPECT_EQ(m_state.CaretWindow(), m_top);
-}
-
-TEST_F(CaretEventTest, MovedCaretInAFieldOfTheForegroundWindow) {
+    EXPECT_EQ(Facts(), Answered(m_top, Expected(40, 20, 1, 18, false)));
     ASSERT_TRUE(ShowCaret(5, 3, 2, 16, true));
     Handle(EVENT_OBJECT_SHOW, m_field);
-    EXPECT_EQ(PostedRect(), Expected(5, 3, 2, 16, true));
+    EXPECT_EQ(Facts(), Answered(m_field, Expected(5, 3, 2, 16, true)));
     for (int x : {6, 50, 150}) {
         ASSERT_TRUE(ShowCaret(x, 3, 2, 16, true));
         Handle(EVENT_OBJECT_LOCATIONCHANGE, m_field);
-        EXPECT_EQ(PostedRect(), Expected(x, 3, 2, 16, true)) << "x " << x;
+        EXPECT_EQ(Facts(), Answered(m_field, Expected(x, 3, 2, 16, true))) << "x " << x;
     }
-    EXPECT_EQ(m_state.CaretWindow(), m_field);
 }
 
-TEST_F(CaretEventTest, DestroyedCaretIsALossWithoutAMessage) {
+TEST_F(CaretEventTest, ADestroyedCaretIsGone) {
     ASSERT_TRUE(ShowCaret(5, 3, 2, 16, true));
     Handle(EVENT_OBJECT_SHOW, m_field);
-    ASSERT_TRUE(PostedRect());
+    Facts();
     ASSERT_TRUE(Command(fixture::kCaretDestroy));
     Handle(EVENT_OBJECT_DESTROY, m_field);
-    EXPECT_FALSE(m_state.IsCaretShown());
-    EXPECT_EQ(m_state.CaretWindow(), m_field);
-    EXPECT_TRUE(CaretEventSignalled());
-    EXPECT_TRUE(NothingPosted());
+    EXPECT_EQ(Facts(), std::vector<CaretFact>{Fact(CaretFactKind::Gone, m_field)});
 }
 
-TEST_F(CaretEventTest, FailedLocationQueryPostsThePreviousRectangle) {
+TEST_F(CaretEventTest, AFailedLocationQueryReportsNoRectangle) {
     ASSERT_TRUE(ShowCaret(60, 10, 2, 16, false));
     Handle(EVENT_OBJECT_SHOW, m_top);
-    const auto first = PostedRect();
-    ASSERT_TRUE(first);
-    // The caret moved into the field: the top-level window's object still answers, but has no
-    // location to give.
+    ASSERT_EQ(Facts(), Answered(m_top, Expected(60, 10, 2, 16, false)));
+    // The caret moved into the field: the top-level window's object still answers, but fails to
+    // give a location. The previous rectangle is no answer.
     ASSERT_TRUE(ShowCaret(7, 7, 2, 16, true));
     Handle(EVENT_OBJECT_LOCATIONCHANGE, m_top);
-    EXPECT_EQ(PostedRect(), first);
+    EXPECT_EQ(Facts(), NotAnswered(m_top));
+}
+
+TEST_F(CaretEventTest, ACaretWithoutHeightIsNoCaret) {
+    ASSERT_TRUE(ShowCaret(60, 10, 2, 0, false));
+    Handle(EVENT_OBJECT_SHOW, m_top);
+    EXPECT_EQ(Facts(), NotAnswered(m_top));
 }
 
 TEST_F(CaretEventTest, SystemCaretIsTakenFromTheSystemWithoutAskingTheApplication) {
@@ -182,9 +192,12 @@ TEST_F(CaretEventTest, SystemCaretIsTakenFromTheSystemWithoutAskingTheApplicatio
                           Move{5, 3, true, EVENT_OBJECT_SHOW},
                           Move{150, 10, true, EVENT_OBJECT_LOCATIONCHANGE}}) {
         ASSERT_TRUE(ShowCaret(m.x, m.y, 2, 16, m.inField));
-        Handle(m.event, m.inField ? m_field : m_top);
-        EXPECT_EQ(PostedRect(), Expected(m.x, m.y, 2, 16, m.inField)) << m.x << "," << m.y;
-        EXPECT_EQ(m_state.CaretWindow(), m.inField ? m_field : m_top);
+        const HWND window = m.inField ? m_field : m_top;
+        Handle(m.event, window);
+        EXPECT_EQ(Facts(), std::vector<CaretFact>{Fact(CaretFactKind::Found, window,
+                                                       Expected(m.x, m.y, 2, 16, m.inField),
+                                                       CaretRoute::SystemCaret)})
+            << m.x << "," << m.y;
     }
     DWORD_PTR requests = 99;
     ASSERT_TRUE(SendMessageTimeoutW(m_top, fixture::kCaretObjectRequests, 0, 0, 0,
@@ -195,14 +208,13 @@ TEST_F(CaretEventTest, SystemCaretIsTakenFromTheSystemWithoutAskingTheApplicatio
 TEST_F(CaretEventTest, AnApplicationSlowToGiveItsCaretObjectIsGivenUpOn) {
     ASSERT_TRUE(ShowCaret(40, 20, 1, 18, false));
     ASSERT_TRUE(Command(fixture::kCaretSlowAnswers, 2000, fixture::kSlowObject));
-    // It would answer after two seconds; the event is dropped long before.
+    // It would answer after two seconds; the question ends long before.
     Handle(EVENT_OBJECT_SHOW, m_top);
-    EXPECT_TRUE(NothingPosted());
-    EXPECT_FALSE(m_state.IsCaretShown());
-    // Once it answers in time again, its caret is followed again.
+    EXPECT_EQ(Facts(), NotAnswered(m_top));
+    // Once it answers in time again, its caret is found again.
     ASSERT_TRUE(Command(fixture::kCaretSlowAnswers, 0, fixture::kSlowObject));
     Handle(EVENT_OBJECT_SHOW, m_top);
-    EXPECT_EQ(PostedRect(), Expected(40, 20, 1, 18, false));
+    EXPECT_EQ(Facts(), Answered(m_top, Expected(40, 20, 1, 18, false)));
 }
 
 struct IgnoredCase {
@@ -216,14 +228,10 @@ void PrintTo(const IgnoredCase& c, std::ostream* os) { *os << c.name; }
 class IgnoredEventTest : public CaretEventTest,
                          public ::testing::WithParamInterface<IgnoredCase> {};
 
-TEST_P(IgnoredEventTest, LeavesEverythingAlone) {
+TEST_P(IgnoredEventTest, PostsNothing) {
     ASSERT_TRUE(ShowCaret(5, 3, 2, 16, false));
-    m_state.SetCaretState(TRUE, m_field);
     Handle(GetParam().event, m_top, GetParam().idObject);
-    EXPECT_TRUE(NothingPosted());
-    EXPECT_TRUE(m_state.IsCaretShown());
-    EXPECT_EQ(m_state.CaretWindow(), m_field);
-    EXPECT_FALSE(CaretEventSignalled());
+    EXPECT_TRUE(Facts().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -233,7 +241,15 @@ INSTANTIATE_TEST_SUITE_P(
                       IgnoredCase{"caret focus", EVENT_OBJECT_FOCUS, OBJID_CARET},
                       IgnoredCase{"window shown", EVENT_OBJECT_SHOW, OBJID_WINDOW},
                       IgnoredCase{"client moved", EVENT_OBJECT_LOCATIONCHANGE, OBJID_CLIENT},
-                      IgnoredCase{"window destroyed", EVENT_OBJECT_DESTROY, OBJID_WINDOW}));
+                      IgnoredCase{"window destroyed", EVENT_OBJECT_DESTROY, OBJID_WINDOW},
+                      IgnoredCase{"pointer moved", EVENT_OBJECT_LOCATIONCHANGE, OBJID_CURSOR}));
+
+TEST_F(CaretEventTest, AWindowThatMovesIsCountedAndPostsNothing) {
+    const unsigned before = m_counts.moves;
+    Handle(EVENT_OBJECT_LOCATIONCHANGE, m_top, OBJID_WINDOW);
+    EXPECT_EQ(m_counts.moves, before + 1);
+    EXPECT_TRUE(Facts().empty());
+}
 
 TEST_F(CaretEventTest, CaretOfAWindowNotInFrontIsIgnored) {
     ASSERT_TRUE(ShowCaret(5, 3, 2, 16, true));
@@ -245,10 +261,7 @@ TEST_F(CaretEventTest, CaretOfAWindowNotInFrontIsIgnored) {
         Handle(event, m_top);
     }
     Handle(EVENT_CONSOLE_CARET, m_top, 0, 5 << 16 | 10);
-    EXPECT_TRUE(NothingPosted());
-    EXPECT_FALSE(m_state.IsCaretShown());
-    EXPECT_EQ(m_state.CaretWindow(), nullptr);
-    EXPECT_FALSE(CaretEventSignalled());
+    EXPECT_TRUE(Facts().empty());
 }
 
 TEST_F(CaretEventTest, EventsOfWindowsThatAreGoneAreIgnored) {
@@ -259,28 +272,27 @@ TEST_F(CaretEventTest, EventsOfWindowsThatAreGoneAreIgnored) {
     }
     Handle(EVENT_OBJECT_DESTROY, gone);
     Handle(EVENT_OBJECT_SHOW, nullptr);
-    EXPECT_TRUE(NothingPosted());
-    EXPECT_FALSE(CaretEventSignalled());
+    EXPECT_TRUE(Facts().empty());
 }
 
-TEST_F(CaretEventTest, NoLiveDialogNoEffect) {
+TEST_F(CaretEventTest, AReporterLetGoOfAsksAndPostsNothing) {
     ASSERT_TRUE(ShowCaret(5, 3, 2, 16, false));
-    HandleCaretWinEvent(m_caret, nullptr, EVENT_OBJECT_SHOW, m_top, OBJID_CARET, CHILDID_SELF);
-    HandleCaretWinEvent(m_caret, nullptr, EVENT_OBJECT_DESTROY, m_top, OBJID_CARET,
-                        CHILDID_SELF);
-    EXPECT_TRUE(NothingPosted());
-    EXPECT_EQ(m_state.CaretWindow(), nullptr);
-    EXPECT_FALSE(CaretEventSignalled());
+    m_letGo = true;
+    Handle(EVENT_OBJECT_SHOW, m_top);
+    Handle(EVENT_OBJECT_DESTROY, m_top);
+    Handle(EVENT_CONSOLE_CARET, m_top, 0, 5 << 16 | 10);
+    m_reporter->AskFor(m_top, CHILDID_SELF);
+    EXPECT_TRUE(Facts().empty());
+    EXPECT_EQ(SendMessageW(m_top, fixture::kCaretObjectRequests, 0, 0), 0);
 }
 
-TEST_F(CaretEventTest, WindowWithoutAnAccessibleCaretIsIgnored) {
+TEST_F(CaretEventTest, AWindowWithoutAnAccessibleCaretIsNotAnswered) {
     // A plain window: the system serves no caret object for it (Wine answers E_NOTIMPL).
     TestWindow plain = CreateTestWindow(L"OrvaneTrackingTop", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
                                         {500, 400, 700, 500});
     ASSERT_TRUE(BringToFront(plain.get()));
     Handle(EVENT_OBJECT_SHOW, plain.get());
-    EXPECT_TRUE(NothingPosted());
-    EXPECT_EQ(m_state.CaretWindow(), nullptr);
+    EXPECT_EQ(Facts(), NotAnswered(plain.get()));
 }
 
 TEST_F(CaretEventTest, ConsoleCaretCellIsPostedAsIs) {
@@ -294,12 +306,9 @@ TEST_F(CaretEventTest, ConsoleCaretCellIsPostedAsIs) {
     for (const Case& c : cases) {
         // The object id carries console caret flags and does not matter.
         Handle(EVENT_CONSOLE_CARET, m_top, CONSOLE_CARET_VISIBLE, c.childId);
-        MSG msg{};
-        ASSERT_TRUE(TakeMessage(m_dialog.get(), UM_CONSOLE_CARET, &msg));
-        EXPECT_EQ(UnpackConsoleCell(msg.wParam, msg.lParam), c.cell);
-        EXPECT_EQ(static_cast<LONG_PTR>(msg.wParam), c.cell.column) << "sign-extended";
-        EXPECT_TRUE(m_state.IsCaretShown());
-        EXPECT_EQ(m_state.CaretWindow(), m_top);
+        CaretFact expected = Fact(CaretFactKind::ConsoleCaret, m_top);
+        expected.cell = c.cell;
+        EXPECT_EQ(Facts(), std::vector<CaretFact>{expected});
     }
 }
 
@@ -337,67 +346,12 @@ TEST(CaretWindowFixtureTest, ShowsACaretFromTheStartWhenAsked) {
     CoUninitialize();
 }
 
-// A caret loss and the hide request that follows: the request finds the caret state as the
-// events left it, which is what decides whether the indicator goes.
-class CaretLossSequenceTest : public CaretEventTest {
-protected:
-    void SetUp() override {
-        CaretEventTest::SetUp();
-        if (HasFatalFailure()) return;
-        m_stop.reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-        m_caretEventOwner.reset(m_caretEvent.release());
-        m_dialogHwnd = m_dialog.get();
-        m_watcher.emplace(&m_dialogHwnd, &m_stop, &m_caretEventOwner);
-        m_target.caretEvent = m_caretEventOwner.get();
-        ASSERT_TRUE(ShowCaret(5, 3, 2, 16, true));
-        Handle(EVENT_OBJECT_SHOW, m_field);
-        ASSERT_TRUE(PostedRect());
-    }
-    void TearDown() override {
-        if (m_watcher) {
-            SetEvent(m_stop.get());
-            m_watcher->Resume();
-            m_watcher->Join();
-        }
-        CaretEventTest::TearDown();
-    }
-
-    UniqueKernelHandle m_stop;
-    UniqueKernelHandle m_caretEventOwner;
-    HWND m_dialogHwnd = nullptr;
-    std::optional<CWatcherThread> m_watcher;
-};
-
-TEST_F(CaretLossSequenceTest, CaretShownAgainBeforeTheRequestKeepsTheIndicator) {
-    // Focus moving between two fields: destroyed in one, shown in the other at once. The watcher
-    // runs only afterwards, so the order does not depend on the machine's speed.
-    ASSERT_TRUE(Command(fixture::kCaretDestroy));
-    Handle(EVENT_OBJECT_DESTROY, m_field);
-    ASSERT_TRUE(ShowCaret(40, 10, 2, 16, false));
-    Handle(EVENT_OBJECT_SHOW, m_top);
-    EXPECT_EQ(PostedRect(), Expected(40, 10, 2, 16, false));
-    m_watcher->Resume();
-    ASSERT_TRUE(WaitForMessage(m_dialog.get(), UM_HIDE_INDICATOR));
-    EXPECT_TRUE(m_state.IsCaretShown()) << "the hide request would hide a caret that is back";
-}
-
-TEST_F(CaretLossSequenceTest, CaretNotReplacedIsHidden) {
-    ASSERT_TRUE(Command(fixture::kCaretDestroy));
-    m_watcher->Resume();
-    Handle(EVENT_OBJECT_DESTROY, m_field);
-    ASSERT_TRUE(WaitForMessage(m_dialog.get(), UM_HIDE_INDICATOR));
-    EXPECT_FALSE(m_state.IsCaretShown());
-}
-
 // The real path: the fixture raises the events, an out-of-context hook delivers them here.
 CaretEventTest* g_hooked = nullptr;
 
 void CALLBACK ForwardToTest(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG idObject, LONG idChild,
                             DWORD, DWORD) {
-    if (g_hooked) {
-        HandleCaretWinEvent(g_hooked->m_caret, &g_hooked->m_target, event, hwnd, idObject,
-                            idChild);
-    }
+    if (g_hooked) g_hooked->m_reporter->OnWinEvent(event, hwnd, idObject, idChild);
 }
 
 class HookedCaretEventTest : public CaretEventTest {
@@ -414,13 +368,14 @@ protected:
     void TearDown() override {
         m_hook.reset();
         g_hooked = nullptr;
-        CaretEventTest::TearDown();
     }
 
-    std::optional<ScreenRect> WaitForRect() {
-        const auto msg = WaitForMessage(m_dialog.get(), UM_CARET_RECT);
-        if (!msg) return std::nullopt;
-        return UnpackCaretRect(msg->wParam, msg->lParam);
+    // The next fact of `kind`, the others before it dropped.
+    std::optional<CaretFact> WaitFor(CaretFactKind kind) {
+        for (;;) {
+            const auto fact = tracking_test::WaitForFact(m_dialog.get());
+            if (!fact || fact->kind == kind) return fact;
+        }
     }
 
     UniqueWinEventHook m_hook;
@@ -428,33 +383,32 @@ protected:
 
 TEST_F(HookedCaretEventTest, FollowsTheFixturesCaret) {
     ASSERT_TRUE(ShowCaret(10, 4, 2, 16, true));
-    EXPECT_EQ(WaitForRect(), Expected(10, 4, 2, 16, true));
+    EXPECT_EQ(WaitFor(CaretFactKind::Found), Fact(CaretFactKind::Found, m_field, Expected(10, 4, 2, 16, true)));
     for (int x = 20; x <= 180; x += 40) {
         ASSERT_TRUE(ShowCaret(x, 4, 2, 16, true));
-        EXPECT_EQ(WaitForRect(), Expected(x, 4, 2, 16, true)) << "x " << x;
+        EXPECT_EQ(WaitFor(CaretFactKind::Found), Fact(CaretFactKind::Found, m_field, Expected(x, 4, 2, 16, true)))
+            << "x " << x;
     }
-    EXPECT_TRUE(m_state.IsCaretShown());
     ASSERT_TRUE(Command(fixture::kCaretDestroy));
-    ASSERT_TRUE(tracking_test::WaitUntil([&] { return CaretEventSignalled(); }));
-    EXPECT_FALSE(m_state.IsCaretShown());
-    EXPECT_EQ(m_state.CaretWindow(), m_field);
+    EXPECT_EQ(WaitFor(CaretFactKind::Gone), Fact(CaretFactKind::Gone, m_field));
 }
 
-TEST_F(HookedCaretEventTest, HiddenCaretKeepsItsState) {
+TEST_F(HookedCaretEventTest, AHiddenCaretIsNotGone) {
     ASSERT_TRUE(ShowCaret(10, 4, 2, 16, false));
-    ASSERT_TRUE(WaitForRect());
+    ASSERT_TRUE(WaitFor(CaretFactKind::Found));
     ASSERT_TRUE(Command(fixture::kCaretHide));
     // A later move is still reported: the hide event did nothing in between.
     ASSERT_TRUE(ShowCaret(30, 4, 2, 16, false));
-    EXPECT_EQ(WaitForRect(), Expected(30, 4, 2, 16, false));
-    EXPECT_TRUE(m_state.IsCaretShown());
-    EXPECT_FALSE(CaretEventSignalled());
+    const auto asking = tracking_test::WaitForFact(m_dialog.get());
+    ASSERT_TRUE(asking);
+    EXPECT_EQ(asking->kind, CaretFactKind::Asking);
+    EXPECT_EQ(WaitFor(CaretFactKind::Found), Fact(CaretFactKind::Found, m_top, Expected(30, 4, 2, 16, false)));
 }
 
-TEST_F(HookedCaretEventTest, TimeFromCaretMoveToMessage) {
+TEST_F(HookedCaretEventTest, TimeFromCaretMoveToFact) {
     // Figures for the eye, not a pass mark: Wine's cross-process COM dominates.
     ASSERT_TRUE(ShowCaret(10, 4, 2, 16, true));
-    ASSERT_TRUE(WaitForRect());
+    ASSERT_TRUE(WaitFor(CaretFactKind::Found));
     std::vector<double> ms;
     LARGE_INTEGER frequency;
     QueryPerformanceFrequency(&frequency);
@@ -462,24 +416,22 @@ TEST_F(HookedCaretEventTest, TimeFromCaretMoveToMessage) {
         LARGE_INTEGER start, end;
         QueryPerformanceCounter(&start);
         ASSERT_TRUE(ShowCaret(10 + (i % 2) * 50, 4, 2, 16, true));
-        ASSERT_TRUE(WaitForRect());
+        ASSERT_TRUE(WaitFor(CaretFactKind::Found));
         QueryPerformanceCounter(&end);
         ms.push_back(1000.0 * static_cast<double>(end.QuadPart - start.QuadPart) /
                      static_cast<double>(frequency.QuadPart));
     }
     std::sort(ms.begin(), ms.end());
-    std::printf("caret move to UM_CARET_RECT: median %.2f ms, 99th percentile %.2f ms (%zu moves)\n",
+    std::printf("caret move to its fact: median %.2f ms, 99th percentile %.2f ms (%zu moves)\n",
                 ms[ms.size() / 2], ms[ms.size() * 99 / 100], ms.size());
 }
 
-}  // namespace
-
-// A query of the caret object is a call into the fixture that waits while this thread still takes
-// the messages other threads send it, as every cross-process COM call from a window thread does;
-// that is how the hook's next call can arrive in the middle of a query. Here the fixture takes
-// its time to answer, and a message sent from another thread during the wait stands in for the
-// hook's next call. The dialog counts what reaches it, whether the wait dispatched it or it is
-// still queued.
+// A question to the caret object is a call into the fixture that waits while this thread still
+// takes the messages other threads send it, as every cross-process COM call from a window thread
+// does; that is how the hook's next call can arrive in the middle of a question. Here the fixture
+// takes its time to answer, and a message sent from another thread as soon as the fixture says
+// its slow answer has begun stands in for the hook's next call. The facts are then applied to the
+// caret state as the main dialog applies them.
 class NestedCaretEventTest : public CaretEventTest {
 protected:
     static constexpr UINT kRunInside = WM_APP + 50;
@@ -488,61 +440,52 @@ protected:
         CaretEventTest::SetUp();
         if (HasFatalFailure()) return;
         WNDCLASSW wc{};
-        wc.lpfnWndProc = CountingProc;
+        wc.lpfnWndProc = NesterProc;
         wc.hInstance = GetModuleHandleW(nullptr);
-        wc.lpszClassName = L"OrvaneCountingDialog";
+        wc.lpszClassName = L"OrvaneNester";
         RegisterClassW(&wc);  // fails harmlessly when a previous test registered it
-        for (TestWindow* window : {&m_dialog, &m_nester}) {
-            *window = TestWindow(CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0,
-                                                 HWND_MESSAGE, nullptr, wc.hInstance, nullptr));
-            ASSERT_TRUE(window->get());
-        }
-        m_target.dialog = m_dialog.get();
-        s_rects.clear();
+        m_nester = TestWindow(CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
+                                              nullptr, wc.hInstance, nullptr));
+        ASSERT_TRUE(m_nester.get());
+        m_slowAnswer.reset(CreateEventW(nullptr, FALSE, FALSE,
+                                        fixture::SlowAnswerEventName(m_fixture->Id()).c_str()));
+        ASSERT_TRUE(m_slowAnswer);
+        s_ran = false;
         ASSERT_TRUE(ShowCaret(60, 10, 2, 16, false));
     }
     void TearDown() override {
         for (LPARAM which : {fixture::kSlowLocation, fixture::kSlowObject})
             Command(fixture::kCaretSlowAnswers, 0, which);
-        CaretEventTest::TearDown();
     }
 
-    // Handles a move of the fixture's caret and runs `inside` from within its query, while the
-    // fixture is slow to give the object or its location; false when it did not run inside (then
-    // there is no nesting to show).
-    bool MoveWith(LPARAM slowPart, std::function<void()> inside) {
-        if (!Command(fixture::kCaretSlowAnswers, 300, slowPart)) return false;
+    // Handles a move of the fixture's caret and runs `inside` from within its question, while
+    // the fixture is slow to give the object's location.
+    void MoveWith(std::function<void()> inside) {
+        ASSERT_TRUE(Command(fixture::kCaretSlowAnswers, 300, fixture::kSlowLocation));
         s_inside = std::move(inside);
-        s_ran = false;
-        s_handling = true;
-        std::atomic<bool> sent{false};
         std::thread sender([&] {
-            Sleep(100);  // well inside the fixture's 300 ms answer
-            SendMessageW(m_nester.get(), kRunInside, 0, 0);
-            sent = true;
+            if (WaitForSingleObject(m_slowAnswer.get(), tracking_test::kDeadlineMs) == WAIT_OBJECT_0)
+                SendMessageW(m_nester.get(), kRunInside, 0, 0);
         });
         Handle(EVENT_OBJECT_LOCATIONCHANGE, m_top);
-        s_handling = false;
-        // A message that came too late is taken here, and does nothing.
-        MSG msg;
-        while (!sent) {
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_SENDMESSAGE);
-            PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
-        }
         sender.join();
-        return s_ran;
-    }
-    // What reached the dialog, the still queued messages included.
-    const std::vector<ScreenRect>& Received() {
-        MSG msg;
-        while (m_dialog.get() && PeekMessageW(&msg, m_dialog.get(), 0, 0, PM_REMOVE))
-            DispatchMessageW(&msg);
-        return s_rects;
+        ASSERT_TRUE(s_ran) << "the message sent during the question's wait was not taken in it";
     }
 
-    static LRESULT CALLBACK CountingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-        if (msg == UM_CARET_RECT) s_rects.push_back(UnpackCaretRect(wParam, lParam));
-        if (msg == kRunInside && s_handling && !s_ran) {
+    // The facts posted, applied to a caret state that showed the caret at its first place.
+    CaretTracker Applied(CaretActions* last = nullptr) {
+        CaretTracker tracker(kGeneration);
+        CaretFact first = Fact(CaretFactKind::Found, m_top, Expected(60, 10, 2, 16, false), CaretRoute::SystemCaret);
+        tracker.Apply(first, reinterpret_cast<WindowId>(m_top));
+        for (const CaretFact& fact : Facts()) {
+            const CaretActions actions = tracker.Apply(fact, reinterpret_cast<WindowId>(m_top));
+            if (last) *last = actions;
+        }
+        return tracker;
+    }
+
+    static LRESULT CALLBACK NesterProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+        if (msg == kRunInside) {
             s_ran = true;
             s_inside();
             return 0;
@@ -551,70 +494,51 @@ protected:
     }
 
     TestWindow m_nester;
-    static inline std::vector<ScreenRect> s_rects;
+    UniqueKernelHandle m_slowAnswer;
     static inline std::function<void()> s_inside;
     static inline bool s_ran = false;
-    static inline bool s_handling = false;
 };
 
-#define SKIP_UNLESS_NESTED(ran) \
-    if (!(ran)) GTEST_SKIP() << "no message was taken during the query's wait"
-
-TEST_F(NestedCaretEventTest, AMoveDuringTheQueryIsReportedOnceAfterIt) {
-    const bool nested =
-        MoveWith(fixture::kSlowLocation, [&] { Handle(EVENT_OBJECT_LOCATIONCHANGE, m_top); });
-    SKIP_UNLESS_NESTED(nested);
-    // The nested move waits for the running query; its answer, the newer one, is the only report.
-    EXPECT_EQ(Received(), (std::vector<ScreenRect>{Expected(60, 10, 2, 16, false)}));
-    EXPECT_TRUE(m_state.IsCaretShown());
+TEST_F(NestedCaretEventTest, AMoveDuringTheQuestionIsToldAndAskedAgainAfterIt) {
+    MoveWith([&] { Handle(EVENT_OBJECT_LOCATIONCHANGE, m_top); });
+    CaretActions last;
+    const CaretTracker tracker = Applied(&last);
+    // The answer of the running question is out of date; the move is asked for again.
+    ASSERT_TRUE(last.askAgain);
+    EXPECT_EQ(last.askAgain->window, reinterpret_cast<WindowId>(m_top));
+    EXPECT_FALSE(last.place);
+    EXPECT_TRUE(tracker.Shown());
 }
 
-TEST_F(NestedCaretEventTest, ADestroyDuringTheQueryLeavesTheCaretLost) {
-    const bool nested =
-        MoveWith(fixture::kSlowLocation, [&] { Handle(EVENT_OBJECT_DESTROY, m_top); });
-    SKIP_UNLESS_NESTED(nested);
+TEST_F(NestedCaretEventTest, ADestroyDuringTheQuestionLeavesTheCaretLost) {
+    MoveWith([&] { Handle(EVENT_OBJECT_DESTROY, m_top); });
+    CaretActions last;
+    const CaretTracker tracker = Applied(&last);
     // The caret went while its place was asked for: that place is out of date.
-    EXPECT_TRUE(Received().empty());
-    EXPECT_FALSE(m_state.IsCaretShown());
-    EXPECT_TRUE(CaretEventSignalled());
+    EXPECT_FALSE(last.place);
+    EXPECT_FALSE(tracker.Shown());
 }
 
-TEST_F(NestedCaretEventTest, AMoveThenADestroyDuringTheQueryLeaveTheCaretLost) {
-    // The move is kept for after the query; the destroy that follows it in the same wait makes
-    // it as stale as the query's own answer.
-    const bool nested = MoveWith(fixture::kSlowLocation, [&] {
+TEST_F(NestedCaretEventTest, AMoveThenADestroyDuringTheQuestionLeaveTheCaretLost) {
+    MoveWith([&] {
         Handle(EVENT_OBJECT_LOCATIONCHANGE, m_top);
         Handle(EVENT_OBJECT_DESTROY, m_top);
     });
-    SKIP_UNLESS_NESTED(nested);
-    EXPECT_TRUE(Received().empty());
-    EXPECT_FALSE(m_state.IsCaretShown());
-    EXPECT_TRUE(CaretEventSignalled());
+    CaretActions last;
+    const CaretTracker tracker = Applied(&last);
+    EXPECT_EQ(last, CaretActions{});
+    EXPECT_FALSE(tracker.Shown());
 }
 
-TEST_F(NestedCaretEventTest, AMoveThenAConsoleCaretDuringTheQueryReportOnlyTheConsole) {
-    const bool nested = MoveWith(fixture::kSlowLocation, [&] {
+TEST_F(NestedCaretEventTest, AMoveThenAConsoleCaretDuringTheQuestionPlaceOnlyTheConsole) {
+    MoveWith([&] {
         Handle(EVENT_OBJECT_LOCATIONCHANGE, m_top);
         Handle(EVENT_CONSOLE_CARET, m_top, 0, 5 << 16 | 10);
     });
-    SKIP_UNLESS_NESTED(nested);
-    MSG msg{};
-    EXPECT_TRUE(PeekMessageW(&msg, m_dialog.get(), UM_CONSOLE_CARET, UM_CONSOLE_CARET, PM_NOREMOVE));
-    EXPECT_TRUE(Received().empty());
-    EXPECT_TRUE(m_state.IsCaretShown());
+    CaretActions last;
+    const CaretTracker tracker = Applied(&last);
+    EXPECT_EQ(last, CaretActions{});
+    EXPECT_TRUE(tracker.Shown());
 }
 
-TEST_F(NestedCaretEventTest, ADialogThatGoesDuringTheQueryIsLeftAlone) {
-    // The main dialog's teardown runs inside the wait for the object: it releases the held one
-    // and its window goes. The object that comes afterwards must not be kept.
-    const bool nested = MoveWith(fixture::kSlowObject, [&] {
-        m_caret.Release();
-        m_dialog.Reset();
-    });
-    SKIP_UNLESS_NESTED(nested);
-    // Nothing is held any more (an object kept now would be released only after COM is gone):
-    // a location query has nothing to ask.
-    m_caret.m_left = -12345;
-    m_caret.Locate();
-    EXPECT_EQ(m_caret.m_left, -12345);
-}
+}  // namespace

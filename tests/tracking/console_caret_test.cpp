@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdio>
 #include <string>
+#include <optional>
 #include <vector>
 
 #include "tests/fixtures/fixture_protocol.h"
@@ -199,29 +201,26 @@ TEST_F(ConsoleCaretTest, LayoutOfTheConsoleUnderWinesStubIsNone) {
     EXPECT_TRUE(Detached());
 }
 
-// The console caret event through a real out-of-context hook, as the main dialog receives it.
+// The console caret event through a real out-of-context hook, as the tracking thread hears it.
 struct HookedConsole {
-    CCaretState state;
-    CCaretAccessible caret;
-    CaretEventTarget target;
+    std::atomic<bool> letGo{false};
+    WindowEventCounts counts;
+    std::optional<CCaretReporter> reporter;
 };
 HookedConsole* g_console = nullptr;
 
 void CALLBACK ForwardConsoleEvent(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG idObject,
                                   LONG idChild, DWORD, DWORD) {
-    if (g_console) HandleCaretWinEvent(g_console->caret, &g_console->target, event, hwnd,
-                                       idObject, idChild);
+    if (g_console) g_console->reporter->OnWinEvent(event, hwnd, idObject, idChild);
 }
 
 TEST_F(ConsoleCaretTest, CaretEventsOfTheConsoleInFront) {
     ASSERT_TRUE(tracking_test::BringToFront(m_window));
     tracking_test::TestWindow dialog = tracking_test::CreateMessageWindow();
-    UniqueKernelHandle caretEvent(CreateEventW(nullptr, FALSE, FALSE, nullptr));
     HookedConsole hooked;
-    hooked.state.m_cs.Init();
-    hooked.target = {&hooked.state, caretEvent.get(), dialog.get()};
+    hooked.reporter.emplace(dialog.get(), 3, hooked.letGo, hooked.counts);
     g_console = &hooked;
-    UniqueWinEventHook hook(SetWinEventHook(EVENT_CONSOLE_CARET, EVENT_OBJECT_LOCATIONCHANGE,
+    UniqueWinEventHook hook(SetWinEventHook(EVENT_CONSOLE_CARET, EVENT_CONSOLE_CARET,
                                             nullptr, ForwardConsoleEvent, 0, 0,
                                             WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS));
     ASSERT_TRUE(hook);
@@ -231,30 +230,29 @@ TEST_F(ConsoleCaretTest, CaretEventsOfTheConsoleInFront) {
     RECT tick{};
     ASSERT_EQ(m_geometry.GetConsoleCaretRect(m_state, m_console, tick), 1);
     ASSERT_TRUE(MoveCursor(10, 5));
-    auto msg = tracking_test::WaitForMessage(dialog.get(), UM_CONSOLE_CARET);
-    ASSERT_TRUE(msg);
-    const ConsoleCell cell = UnpackConsoleCell(msg->wParam, msg->lParam);
-    EXPECT_EQ(cell, (ConsoleCell{10, 5}));
+    auto fact = tracking_test::WaitForFact(dialog.get());
+    ASSERT_TRUE(fact);
+    EXPECT_EQ(fact->kind, CaretFactKind::ConsoleCaret);
+    EXPECT_EQ(fact->window, reinterpret_cast<WindowId>(m_window));
+    EXPECT_EQ(fact->generation, 3u);
+    EXPECT_EQ(fact->cell, (ConsoleCell{10, 5}));
     RECT rect{};
-    ASSERT_EQ(m_geometry.ConsoleCellToScreenRect(cell.column, cell.row, rect), 1);
+    ASSERT_EQ(m_geometry.ConsoleCellToScreenRect(fact->cell.column, fact->cell.row, rect), 1);
     EXPECT_EQ(rect.left, 180);
     EXPECT_EQ(rect.top, 110);
-    EXPECT_TRUE(hooked.state.IsCaretShown());
-    EXPECT_EQ(hooked.state.CaretWindow(), m_window);
 
     // Negative cells are passed on as they are, and then place nothing.
     DWORD_PTR result = 0;
     ASSERT_TRUE(SendMessageTimeoutW(m_window, fixture::kConsoleRaiseCaretEvent,
                                     static_cast<WPARAM>(-3), 7, SMTO_ABORTIFHUNG,
                                     tracking_test::kDeadlineMs, &result));
-    msg = tracking_test::WaitForMessage(dialog.get(), UM_CONSOLE_CARET);
-    ASSERT_TRUE(msg);
-    EXPECT_EQ(UnpackConsoleCell(msg->wParam, msg->lParam), (ConsoleCell{-3, 7}));
+    fact = tracking_test::WaitForFact(dialog.get());
+    ASSERT_TRUE(fact);
+    EXPECT_EQ(fact->cell, (ConsoleCell{-3, 7}));
     EXPECT_EQ(m_geometry.ConsoleCellToScreenRect(-3, 7, rect), 0);
 
     hook.reset();
     g_console = nullptr;
-    hooked.state.m_cs.Term();
 }
 
 TEST_F(ConsoleCaretTest, CostOfOneConsoleTick) {

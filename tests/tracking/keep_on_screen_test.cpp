@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tracking/indicator_position.h"
-#include "tracking/indicator_side.h"
+#include "geometry/indicator_side.h"
 #include "tracking/keep_on_screen.h"
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include "tests/support/host_path.h"
 #include "tests/support/start_process.h"
+#include "tracking/tracking_messages.h"
 
 namespace tracking_test {
 
@@ -41,6 +42,19 @@ std::optional<MSG> WaitForMessage(HWND window, UINT message, DWORD timeoutMs) {
     MSG msg{};
     if (WaitUntil([&] { return TakeMessage(window, message, &msg); }, timeoutMs)) return msg;
     return std::nullopt;
+}
+
+std::optional<CaretFact> WaitForFact(HWND dialog, DWORD timeoutMs) {
+    const auto msg = WaitForMessage(dialog, UM_CARET_FACT, timeoutMs);
+    if (!msg) return std::nullopt;
+    return UnpackCaretFact(msg->wParam, msg->lParam);
+}
+
+std::vector<CaretFact> TakeFacts(HWND dialog) {
+    std::vector<CaretFact> facts;
+    MSG msg{};
+    while (TakeMessage(dialog, UM_CARET_FACT, &msg)) facts.push_back(UnpackCaretFact(msg.wParam, msg.lParam));
+    return facts;
 }
 
 TestWindow CreateTestWindow(const wchar_t* className, DWORD style, const RECT& rc, HWND parent,

@@ -6,8 +6,10 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "framework/unique_handle.h"
+#include "tracking/caret_fact.h"
 
 namespace tracking_test {
 
@@ -22,6 +24,11 @@ bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs = kDeadli
 std::optional<MSG> WaitForMessage(HWND window, UINT message, DWORD timeoutMs = kDeadlineMs);
 // Whether such a message is queued now (it is removed).
 bool TakeMessage(HWND window, UINT message, MSG* out = nullptr);
+
+// The next caret fact posted to `dialog` (UM_CARET_FACT), waiting for it.
+std::optional<CaretFact> WaitForFact(HWND dialog, DWORD timeoutMs = kDeadlineMs);
+// The facts posted to `dialog` so far, in order (they are removed).
+std::vector<CaretFact> TakeFacts(HWND dialog);
 
 // A window that is destroyed with its owner object.
 class TestWindow {

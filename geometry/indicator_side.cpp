@@ -1,6 +1,4 @@
-#include "tracking/indicator_side.h"
-
-#include "tracking/indicator_position.h"
+#include "geometry/indicator_side.h"
 
 int32_t ScaledIndicatorSide(bool large, uint32_t dpi) {
     const int64_t base = large ? kIndicatorSideLarge : kIndicatorSideSmall;
