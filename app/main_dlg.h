@@ -189,8 +189,7 @@ private:
     std::optional<RECT> m_rcConsoleRead;
 };
 
-// The one live main dialog, between its construction and deletion by the entry point; the
-// window-event callback has no other way to reach it.
+// The one live main dialog, between its construction and deletion by the entry point.
 extern CMainDlg* g_pMainDlg;
 
 // The screen-reader flag for the whole run: every iteration switches it on, and the entry point

@@ -18,6 +18,8 @@ inline constexpr wchar_t kStoreKey[] = L"Software\\Orvane Project\\Orvane";
 inline constexpr wchar_t kSingleInstanceMutex[] = L"Local\\{9FAF9D80-453E-4b98-A67B-1FD6776755EE}";
 inline constexpr wchar_t kIndicatorClass[] = L"OrvaneIndicator";
 inline constexpr UINT kQuit = 57665;
+// The main dialog restarts in the interface language of wParam's low word.
+inline constexpr UINT kSetUiLanguage = 0x0C01;
 
 class ProgramScenario : public ::testing::Test {
 protected:

@@ -16,7 +16,6 @@
 namespace e2e {
 namespace {
 
-constexpr UINT kSetUiLanguage = 0x0C01;
 constexpr LONG_PTR kIndicatorExStyle =
     WS_EX_NOACTIVATE | WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TRANSPARENT | WS_EX_TOPMOST;
 

@@ -22,7 +22,6 @@ namespace e2e {
 namespace {
 
 constexpr UINT kSettings = 32785;
-constexpr UINT kSetUiLanguage = 0x0C01;
 constexpr wchar_t kEnglishTip[] = L"Orvane - keyboard layout indicator";
 constexpr wchar_t kRussianTip[] = L"Orvane - индикатор клавиатурной раскладки";
 

@@ -398,6 +398,79 @@ TEST_F(TrackingTest, AHangingApplicationFreezesNothing) {
     QuitProgram();
 }
 
+TEST_F(TrackingTest, AWindowThatStallsWhenAskedHidesTheIndicatorInsteadOfKeepingItAtTheOldCaret) {
+    StartProgram(2, false);
+    HWND first = StartCaretWindow(300, 200);
+    ASSERT_TRUE(first);
+    const RECT caret = ShowCaret(first, 10, 10, 1, 16, false);
+    const POINT old{caret.right, caret.bottom};
+    ASSERT_TRUE(WaitUntil([&] { return IsShownAt(m_indicator, old); }));
+
+    // Another window comes to the front with its caret shown, and takes three seconds to say
+    // where that caret is.
+    m_fixtures[1] = ChildProcess::Start(CaretWindowPath(), L"500 400 30 5 1 16 stall:3000");
+    ASSERT_TRUE(m_fixtures[1]);
+    const HWND second = WaitForWindow(fixture::kCaretWindowClass, m_fixtures[1]->Id());
+    ASSERT_TRUE(second);
+    const ULONGLONG start = GetTickCount64();
+    ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == second; }));
+    // Watched through the stall: the indicator goes soon, never shows anywhere but at the old
+    // caret before that, and does not come back.
+    ULONGLONG hiddenAfter = 0;
+    bool elsewhere = false, back = false;
+    while (GetTickCount64() - start < 3500) {
+        if (!IsShown(m_indicator)) {
+            if (!hiddenAfter) hiddenAfter = GetTickCount64() - start;
+        } else {
+            elsewhere = elsewhere || !IsShownAt(m_indicator, old);
+            back = back || hiddenAfter != 0;
+        }
+        Sleep(2);
+    }
+    EXPECT_NE(hiddenAfter, 0u) << "the indicator stayed at the other window's caret";
+    // The loss is seen at a tick (300 ms) and hidden 50 ms later: a bound a few times that.
+    EXPECT_LT(hiddenAfter, 1500u);
+    EXPECT_FALSE(elsewhere) << "the indicator showed at a place no caret reported";
+    EXPECT_FALSE(back) << "the stalled answer brought the indicator back";
+
+    // Answering in time again, the window's next caret is followed as usual.
+    SendMessageW(second, fixture::kCaretSlowAnswers, 0, fixture::kSlowLocation);
+    const RECT now = ShowCaret(second, 60, 5, 1, 16, true);
+    EXPECT_TRUE(WaitUntil([&] { return IsShownAt(m_indicator, {now.right, now.bottom}); }));
+    QuitProgram();
+}
+
+TEST_F(TrackingTest, WhileAThreadIsLeftBehindEachCaretMoveIsAskedOnce) {
+    StartProgram(2, false);
+    HWND first = StartHangingCaretWindow(8000);
+    ASSERT_TRUE(first);
+    HWND second = StartCaretWindow(500, 400, 1);
+    ASSERT_TRUE(second);
+    RECT caret = ShowCaret(second, 20, 5, 1, 16, false);
+    ASSERT_TRUE(WaitUntil([&] { return IsShownAt(m_indicator, {caret.right, caret.bottom}); }));
+    const LRESULT before = SendMessageW(second, fixture::kCaretObjectRequests, 0, 0);
+    constexpr int kMoves = 5;
+    for (int i = 1; i <= kMoves; ++i) {
+        caret = ShowCaret(second, 20 + 15 * i, 5, 1, 16, false);
+        ASSERT_TRUE(WaitUntil([&] { return IsShownAt(m_indicator, {caret.right, caret.bottom}); }))
+            << "move " << i;
+    }
+    // Let through the program's message queue: a second question for a move would be on its way.
+    PostMessageW(m_dialog, WM_NULL, 0, 0);
+    Sleep(300);
+    const LRESULT asked = SendMessageW(second, fixture::kCaretObjectRequests, 0, 0);
+    EXPECT_EQ(asked - before, kMoves) << "moves asked more than once";
+    EXPECT_TRUE(Hangs(first)) << "the hang ended before everything was seen; make it longer";
+
+    // The hung window recovers (the command waits for that). The thread it held up asks nothing
+    // about the moves it heard meanwhile.
+    SendMessageW(first, fixture::kCaretSlowAnswers, 0, fixture::kSlowLocation);
+    Sleep(1000);
+    EXPECT_EQ(SendMessageW(second, fixture::kCaretObjectRequests, 0, 0), asked)
+        << "the thread let go of asked its backlog";
+    QuitProgram();
+}
+
 TEST_F(TrackingTest, QuittingDuringAHangEndsAtOnceWithTheSettingsSavedAndTheFlagOff) {
     m_store->SetString(L"First", L"TRUE");
     StartProgram(2, false);
@@ -545,6 +618,37 @@ TEST_F(ConsoleTrackingTest, AConsoleWhoseHostHangsFreezesNothing) {
     // Posted messages are handled meanwhile: the tray menu opens.
     ASSERT_NO_FATAL_FAILURE(ExpectTheTrayMenuOpensAndCloses());
     // Once the host answers again, the cursor is followed again.
+    host.Resume();
+    EXPECT_TRUE(CursorFollowed(20, 10, {268, 216}));
+    QuitProgram();
+}
+
+TEST_F(ConsoleTrackingTest, ARestartWhileAReaderHangsInAConsoleRecoversOnceTheConsoleAnswers) {
+    StartWithConsole();
+    ASSERT_TRUE(CursorFollowed(10, 5, {188, 156}));
+    SuspendedConsoleHost host(m_console->Id());
+    ASSERT_TRUE(host.Suspended());
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = MOUSEEVENTF_MOVE;
+    ASSERT_EQ(SendInput(1, &input, sizeof(input)), 1u);
+    Sleep(1000);
+    // A restart in another interface language while the reader waits on the console, attached
+    // to it: the new main dialog's reader cannot attach until the old one lets go.
+    const HWND first = m_dialog;
+    ASSERT_TRUE(PostMessageW(first, kSetUiLanguage, 1031, 0));
+    m_dialog = WaitForHiddenDialog(m_program->Id(), first);
+    ASSERT_TRUE(m_dialog);
+    m_indicator = WaitForWindow(kIndicatorClass, m_program->Id());
+    ASSERT_TRUE(m_indicator);
+    // The restart brings the settings dialog back, in front; it goes, and the console comes back.
+    const HWND settings = WaitForShownDialog(m_program->Id(), m_dialog);
+    ASSERT_TRUE(settings);
+    EXPECT_TRUE(Click(settings, IDCANCEL));
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(settings); }));
+    SetForegroundWindow(m_window);
+    ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == m_window; }));
+    // The console answers again; the old reader lets go, and the new one follows the cursor.
     host.Resume();
     EXPECT_TRUE(CursorFollowed(20, 10, {268, 216}));
     QuitProgram();
