@@ -603,18 +603,24 @@ TEST_F(ConsoleTrackingTest, IndicatorFollowsTheCursorOfAConsoleInFront) {
     QuitProgram();
 }
 
+// The user's input makes the next ticks read the console (a console whose host answers nothing
+// still lets them attach, and the reads wait); a few ticks go by.
+bool LetTheTicksReadTheConsole() {
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = MOUSEEVENTF_MOVE;
+    if (SendInput(1, &input, sizeof(input)) != 1) return false;
+    Sleep(1000);
+    return true;
+}
+
 TEST_F(ConsoleTrackingTest, AConsoleWhoseHostHangsFreezesNothing) {
     StartWithConsole();
     ASSERT_TRUE(CursorFollowed(10, 5, {188, 156}));
     SuspendedConsoleHost host(m_console->Id());
     ASSERT_TRUE(host.Suspended());
-    // The user's input makes the next ticks read the console, whose host now answers nothing
-    // (an attach still succeeds; the reads wait); a few ticks go by.
-    INPUT input{};
-    input.type = INPUT_MOUSE;
-    input.mi.dwFlags = MOUSEEVENTF_MOVE;
-    ASSERT_EQ(SendInput(1, &input, sizeof(input)), 1u);
-    Sleep(1000);
+    // The next ticks read the console, whose host now answers nothing.
+    ASSERT_TRUE(LetTheTicksReadTheConsole());
     // Posted messages are handled meanwhile: the tray menu opens.
     ASSERT_NO_FATAL_FAILURE(ExpectTheTrayMenuOpensAndCloses());
     // Once the host answers again, the cursor is followed again.
@@ -628,11 +634,7 @@ TEST_F(ConsoleTrackingTest, ARestartWhileAReaderHangsInAConsoleRecoversOnceTheCo
     ASSERT_TRUE(CursorFollowed(10, 5, {188, 156}));
     SuspendedConsoleHost host(m_console->Id());
     ASSERT_TRUE(host.Suspended());
-    INPUT input{};
-    input.type = INPUT_MOUSE;
-    input.mi.dwFlags = MOUSEEVENTF_MOVE;
-    ASSERT_EQ(SendInput(1, &input, sizeof(input)), 1u);
-    Sleep(1000);
+    ASSERT_TRUE(LetTheTicksReadTheConsole());
     // A restart in another interface language while the reader waits on the console, attached
     // to it: the new main dialog's reader cannot attach until the old one lets go.
     const HWND first = m_dialog;
