@@ -31,14 +31,34 @@ SetDateSave off
 !define RUNNING_MUTEX "Local\{9FAF9D80-453E-4b98-A67B-1FD6776755EE}"
 !define SYNCHRONIZE 0x00100000
 !define PROCESS_QUERY_LIMITED_INFORMATION 0x1000
+!define ERROR_ACCESS_DENIED 5
 !define GW_OWNER 4
 ; The tray menu's Quit.
 !define ID_APP_EXIT 57665
 ; How long a running Orvane is given to save its settings and end, polled.
 !define QUIT_WAIT_MS 15000
 !define QUIT_POLL_MS 250
-; The exit code of a silent run that found Orvane still running after that time.
+; The hook library stays mapped into other programs for a moment after Orvane ends: a delete
+; that fails is tried again for this long before the file is renamed aside.
+!define LIBRARY_WAIT_MS 5000
+!define LIBRARY "layoutwatch.dll"
+; What a flag icon's name (Icons\<name>.ico) is made of.
+!define ICON_NAME_CHARACTERS "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_"
+!define LIBRARY_ASIDE "layoutwatch.dll.old"
+; The screen-reader flag, and the value Orvane keeps beside its settings while the flag is on
+; because Orvane switched it on.
+!define SPI_SETSCREENREADER 0x0047
+; SPIF_UPDATEINIFILE | SPIF_SENDCHANGE
+!define SPIF_SAVE 3
+!define SCREEN_READER_RECORD "ScreenReaderSwitchedOn"
+; Exit codes of a silent run (an interactive one that the user cancelled ends with NSIS's own 2):
+; 3  Orvane was still running after that time; nothing was changed.
+; 4  the installer could not write a file of the program, its uninstaller or its shortcut; it
+;    stopped there and did not register the installation.
+; 5  the uninstaller could not remove a file of the program; the installation stays registered.
 !define EXIT_ORVANE_RUNNING 3
+!define EXIT_WRITE_FAILED 4
+!define EXIT_REMOVE_FAILED 5
 !define FILES_KEY "${UNINSTALL_KEY}\Files"
 ; The switch that makes a copy of the uninstaller remove the one that ran in place (un.onInit).
 !define REMOVE_AFTER "/REMOVE-AFTER="
@@ -66,6 +86,7 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright (c) 2026 the Orvane devel
 !define MUI_FINISHPAGE_SHOWREADME "$INSTDIR\README.txt"
 !define MUI_FINISHPAGE_SHOWREADME_NOTCHECKED
 
+!define MUI_PAGE_CUSTOMFUNCTION_LEAVE DirectoryLeave
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_PAGE_FINISH
@@ -74,27 +95,45 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright (c) 2026 the Orvane devel
 
 !include "${__FILEDIR__}/languages.nsh"
 
-; 1 once this run found Orvane running and asked it to quit.
+; 1 once this run asked the Orvane of the program folder (or of the folder an upgrade moves
+; from) to quit.
 Var OrvaneClosed
 ; 1 once the installation has started the Orvane it closed again.
 Var OrvaneRestarted
+; The path of a copy of Orvane in another folder (a portable one) that this run asked to quit;
+; it is started again from there at the end.
+Var OtherCopy
+; The folder of the installation this one replaces when that is another folder; else empty.
+Var OldFolder
+; 1 once the program folder has been checked (DirectoryLeave, AcceptFolder).
+Var FolderAccepted
+; 1 once a file of the program could not be removed.
+Var DeleteFailed
 
-; Orvane holds its mutex for as long as it runs; $0 = 1 while it does, else 0.
+; Orvane holds its mutex for as long as it runs; $0 = 1 while it does, else 0. A mutex of that
+; name that may not be opened (one of an elevated copy) is a running copy too, as Orvane itself
+; sees it.
 !macro DEFINE_IS_ORVANE_RUNNING prefix
 Function ${prefix}IsOrvaneRunning
-    System::Call 'kernel32::OpenMutexW(i ${SYNCHRONIZE}, i 0, w "${RUNNING_MUTEX}") p .r0'
-    ${If} $0 == 0
-        Return
+    Push $R0
+    System::Call 'kernel32::OpenMutexW(i ${SYNCHRONIZE}, i 0, w "${RUNNING_MUTEX}") p .r0 ?e'
+    Pop $R0
+    ${If} $0 != 0
+        System::Call 'kernel32::CloseHandle(p r0)'
+        StrCpy $0 1
+    ${ElseIf} $R0 == ${ERROR_ACCESS_DENIED}
+        StrCpy $0 1
     ${EndIf}
-    System::Call 'kernel32::CloseHandle(p r0)'
-    StrCpy $0 1
+    Pop $R0
 FunctionEnd
 !macroend
 
 ; Asks every running Orvane to quit exactly as its tray menu's Quit does: the command goes to its
 ; hidden main dialog (the one dialog of Orvane.exe without an owner), which then saves the
 ; settings and switches the screen-reader flag back. It is never killed: a killed Orvane saves
-; nothing and leaves the flag on for the whole system.
+; nothing and leaves the flag on for the whole system. A copy in the program folder (or in the
+; folder an upgrade moves from) sets $OrvaneClosed; one elsewhere is remembered in $OtherCopy,
+; to be started again from its own path.
 !macro DEFINE_ASK_ORVANE_TO_QUIT prefix
 Function ${prefix}AskOrvaneToQuit
     Push $R0
@@ -121,9 +160,17 @@ Function ${prefix}AskOrvaneToQuit
         ${If} $R3 == 0
             ${Continue}
         ${EndIf}
-        ${GetFileName} $R2 $R2
-        ${If} $R2 == "Orvane.exe"
-            System::Call 'user32::PostMessageW(p R0, i ${WM_COMMAND}, p ${ID_APP_EXIT}, p 0)'
+        ${GetFileName} $R2 $R3
+        ${If} $R3 != "Orvane.exe"
+            ${Continue}
+        ${EndIf}
+        System::Call 'user32::PostMessageW(p R0, i ${WM_COMMAND}, p ${ID_APP_EXIT}, p 0)'
+        ${GetParent} $R2 $R3
+        ${If} $R3 == $INSTDIR
+        ${OrIf} $R3 == $OldFolder
+            StrCpy $OrvaneClosed 1
+        ${Else}
+            StrCpy $OtherCopy $R2
         ${EndIf}
     ${Loop}
     Pop $R3
@@ -134,9 +181,9 @@ FunctionEnd
 !macroend
 
 ; Files of a running copy cannot be replaced. Asks a running Orvane to quit and waits a while
-; for it to go: $0 = "" once it is gone, with $OrvaneClosed = 1 when it was running. When it
-; stays, a silent run gives up ($0 = "running"); interactively the user is asked to quit it
-; (Retry, which asks it again) or gives up (Cancel: $0 = "cancel").
+; for it to go: $0 = "" once it is gone. When it stays, a silent run gives up ($0 = "running");
+; interactively the user is asked to quit it (Retry, which asks it again) or gives up (Cancel:
+; $0 = "cancel").
 !macro DEFINE_WAIT_FOR_ORVANE prefix
 Function ${prefix}WaitForOrvane
     ${Do}
@@ -145,7 +192,6 @@ Function ${prefix}WaitForOrvane
             StrCpy $0 ""
             Return
         ${EndIf}
-        StrCpy $OrvaneClosed 1
         Call ${prefix}AskOrvaneToQuit
         StrCpy $1 0
         ${Do}
@@ -173,18 +219,78 @@ Function ${prefix}WaitForOrvane
 FunctionEnd
 !macroend
 
+; A copy of another folder that this run closed runs again, from its own path.
+!macro DEFINE_RESTART_OTHER_COPY prefix
+Function ${prefix}RestartOtherCopy
+    ${If} $OtherCopy != ""
+        Exec '"$OtherCopy"'
+        StrCpy $OtherCopy ""
+    ${EndIf}
+FunctionEnd
+!macroend
+
+; Deletes the file $R9 of a program folder; $DeleteFailed = 1 when it stays. The hook library
+; that other programs still have mapped is waited for a while, then renamed aside (a mapped file
+; may be renamed, not deleted) and goes at the next installation or uninstallation.
+!macro DEFINE_DELETE_PROGRAM_FILE prefix
+Function ${prefix}DeleteProgramFile
+    Push $R8
+    Push $R7
+    ClearErrors
+    Delete $R9
+    ${IfNot} ${Errors}
+        Goto done
+    ${EndIf}
+    ${GetFileName} $R9 $R8
+    ${If} $R8 != "${LIBRARY}"
+        StrCpy $DeleteFailed 1
+        Goto done
+    ${EndIf}
+    StrCpy $R7 0
+    ${Do}
+        Sleep ${QUIT_POLL_MS}
+        IntOp $R7 $R7 + ${QUIT_POLL_MS}
+        ClearErrors
+        Delete $R9
+        ${IfNot} ${Errors}
+            Goto done
+        ${EndIf}
+    ${LoopUntil} $R7 >= ${LIBRARY_WAIT_MS}
+    ${GetParent} $R9 $R8
+    Delete "$R8\${LIBRARY_ASIDE}"
+    ClearErrors
+    Rename $R9 "$R8\${LIBRARY_ASIDE}"
+    ${If} ${Errors}
+        StrCpy $DeleteFailed 1
+    ${EndIf}
+    done:
+    Pop $R7
+    Pop $R8
+FunctionEnd
+!macroend
+
 !macro DEFINE_ORVANE_FUNCTIONS prefix
 !insertmacro DEFINE_IS_ORVANE_RUNNING "${prefix}"
 !insertmacro DEFINE_ASK_ORVANE_TO_QUIT "${prefix}"
 !insertmacro DEFINE_WAIT_FOR_ORVANE "${prefix}"
+!insertmacro DEFINE_RESTART_OTHER_COPY "${prefix}"
+!insertmacro DEFINE_DELETE_PROGRAM_FILE "${prefix}"
 !macroend
 !insertmacro DEFINE_ORVANE_FUNCTIONS ""
 !insertmacro DEFINE_ORVANE_FUNCTIONS "un."
 
-; A silent run that cannot go on ends with this exit code; an interactive one the user cancelled,
+; Ends the run with `code`: a copy of another folder that it closed runs again first.
+!macro STOP_WITH prefix code text
+    Call ${prefix}RestartOtherCopy
+    SetErrorLevel ${code}
+    Abort "${text}"
+!macroend
+
+; A silent run that cannot go on ends with its exit code; an interactive one the user cancelled,
 ; with NSIS's own 2.
-!macro STOP_WHILE_ORVANE_RUNS
+!macro STOP_WHILE_ORVANE_RUNS prefix
     ${If} $0 != ""
+        Call ${prefix}RestartOtherCopy
         ${If} $0 == "running"
             SetErrorLevel ${EXIT_ORVANE_RUNNING}
         ${EndIf}
@@ -194,55 +300,145 @@ FunctionEnd
 
 ; The file list that make-dist.sh generates names every file of the package once, as
 ; ${OrvaneFile} "<path in the program folder>"; installed, each is also recorded for the next
-; upgrade.
+; upgrade. Once a file cannot be written, nothing more is changed.
 !macro InstallFile path
     ${GetParent} "$INSTDIR\${path}" $R9
     CreateDirectory "$R9"
+    ClearErrors
     File "/oname=$INSTDIR\${path}" "${STAGE}\${path}"
+    ${If} ${Errors}
+        DetailPrint "$(WriteFailed)"
+        MessageBox MB_OK|MB_ICONSTOP "$(WriteFailed)$\r$\n$\r$\n$INSTDIR\${path}" /SD IDOK
+        !insertmacro STOP_WITH "" ${EXIT_WRITE_FAILED} "$INSTDIR\${path}"
+    ${EndIf}
     WriteRegStr HKCU "${FILES_KEY}" "${path}" ""
 !macroend
-!macro RemoveFile path
-    Delete "$INSTDIR\${path}"
+; Sets $3 = 1 when the recorded name $2 is `path`.
+!macro MatchName path
+    StrCmp $2 "${path}" 0 +2
+    StrCpy $3 1
+!macroend
+!macro UninstallFile path
+    StrCpy $R9 "$INSTDIR\${path}"
+    Call un.DeleteProgramFile
+!macroend
+
+; Stops an installation that cannot write `what` (checked with the error flag).
+!macro STOP_UNLESS_WRITTEN what
+    ${If} ${Errors}
+        DetailPrint "$(WriteFailed)"
+        MessageBox MB_OK|MB_ICONSTOP "$(WriteFailed)$\r$\n$\r$\n${what}" /SD IDOK
+        !insertmacro STOP_WITH "" ${EXIT_WRITE_FAILED} "${what}"
+    ${EndIf}
+!macroend
+
+; A folder is taken as it is only when installing there cannot touch files of others: when it
+; does not exist yet, is empty, is the folder of the installation or already holds Orvane.exe.
+; Otherwise (a folder typed on the page or given with /D=, such as D:\Tools) the program goes
+; into a folder Orvane inside it. Checked once, on leaving the page or in the section of a
+; silent run, which shows no page.
+Function AcceptFolder
+    ${If} $FolderAccepted == 1
+        Return
+    ${EndIf}
+    StrCpy $FolderAccepted 1
+    ${DirState} "$INSTDIR" $0
+    ${If} $0 != 1
+        Return
+    ${EndIf}
+    ReadRegStr $1 HKCU "${UNINSTALL_KEY}" "InstallLocation"
+    ${If} $1 == $INSTDIR
+    ${OrIf} ${FileExists} "$INSTDIR\Orvane.exe"
+        Return
+    ${EndIf}
+    StrCpy $INSTDIR "$INSTDIR\${PRODUCT}"
+FunctionEnd
+
+Function DirectoryLeave
+    StrCpy $FolderAccepted 0
+    Call AcceptFolder
+FunctionEnd
+
+; Sets $3 = 1 when the recorded name $2 is one that a release of Orvane puts into the program
+; folder: a file of this release or of the earlier installers, or a flag icon Icons\<name>.ico
+; with a name of letters, digits, "-" and "_". Anything else may be a damaged or planted record
+; naming the user's files: Windows drops a trailing dot or space, takes 8.3 short names and
+; treats <, >, " as wildcards, so no pattern of forbidden characters is enough.
+Function IsReleaseName
+    StrCpy $3 0
+    !define OrvaneFile "!insertmacro MatchName"
+    !include "${FILE_LIST}"
+    !include "${__FILEDIR__}/earlier-files.nsh"
+    !undef OrvaneFile
+    ${If} $3 == 1
+        Return
+    ${EndIf}
+    StrCpy $4 $2 6
+    StrCpy $5 $2 "" -4
+    ${If} $4 != "Icons\"
+    ${OrIf} $5 != ".ico"
+        Return
+    ${EndIf}
+    StrCpy $4 $2 -4 6
+    StrLen $5 $4
+    ${If} $5 < 1
+        Return
+    ${EndIf}
+    System::Call 'shlwapi::StrSpnW(w r4, w "${ICON_NAME_CHARACTERS}") i .r6'
+    ${If} $6 == $5
+        StrCpy $3 1
+    ${EndIf}
+FunctionEnd
+
+; Deletes the recorded name $2 from the folder $R8 when it is a release's.
+Function RemoveRecordedFile
+    Call IsReleaseName
+    ${If} $3 == 1
+        StrCpy $R9 "$R8\$2"
+        Call DeleteProgramFile
+    ${EndIf}
+FunctionEnd
+!macro RemoveEarlierFile path
+    StrCpy $2 "${path}"
+    Call RemoveRecordedFile
 !macroend
 
 ; An upgrade: the files the installed version put there and this one does not ship go, the ones
 ; the user added stay. Every installation lists its files as the value names of FILES_KEY; one
 ; made by an installer from before that list has its uninstall entry but no list, and had the
-; files of earlier-files.nsh. The names mean something only in the folder of that installation:
-; installed elsewhere, nothing is removed.
+; files of earlier-files.nsh. An installation in another folder ($OldFolder) goes as a whole:
+; its files, its uninstaller and its folder once empty (the start-with-Windows entry follows the
+; program at the end of the section).
 Function RemoveInstalledFiles
-    ReadRegStr $1 HKCU "${UNINSTALL_KEY}" "InstallLocation"
-    ${If} $1 != $INSTDIR
+    ReadRegStr $R8 HKCU "${UNINSTALL_KEY}" "InstallLocation"
+    ${If} $R8 == ""
         DeleteRegKey HKCU "${FILES_KEY}"
         Return
     ${EndIf}
+    Delete "$R8\${LIBRARY_ASIDE}"
     ClearErrors
     EnumRegValue $2 HKCU "${FILES_KEY}" 0
     ${If} ${Errors}
-        !define OrvaneFile "!insertmacro RemoveFile"
+        !define OrvaneFile "!insertmacro RemoveEarlierFile"
         !include "${__FILEDIR__}/earlier-files.nsh"
         !undef OrvaneFile
-        Return
+    ${Else}
+        StrCpy $1 0
+        ${Do}
+            EnumRegValue $2 HKCU "${FILES_KEY}" $1
+            ${If} $2 == ""
+                ${Break}
+            ${EndIf}
+            IntOp $1 $1 + 1
+            Call RemoveRecordedFile
+        ${Loop}
     ${EndIf}
-    StrCpy $1 0
-    ${Do}
-        EnumRegValue $2 HKCU "${FILES_KEY}" $1
-        ${If} $2 == ""
-            ${Break}
-        ${EndIf}
-        IntOp $1 $1 + 1
-        ; Names of files inside the program folder only, and no patterns: Delete takes * and ?
-        ; as wildcards (a recorded "*.ini" would take the user's Orvane.ini).
-        System::Call 'shlwapi::StrStrW(w r2, w "..") p .r3'
-        System::Call 'shlwapi::StrPBrkW(w r2, w ":*?") p .r4'
-        StrCpy $5 $2 1
-        ${If} $3 == 0
-        ${AndIf} $4 == 0
-        ${AndIf} $5 != "\"
-            Delete "$INSTDIR\$2"
-        ${EndIf}
-    ${Loop}
     DeleteRegKey HKCU "${FILES_KEY}"
+    ${If} $OldFolder != ""
+        Delete "$OldFolder\Uninstall.exe"
+        RMDir "$OldFolder\Icons"
+        RMDir "$OldFolder"
+    ${EndIf}
 FunctionEnd
 
 ; The finish page's "Run Orvane": the Orvane that the installation closed runs again already.
@@ -252,20 +448,41 @@ Function RunOrvane
     ${EndIf}
 FunctionEnd
 
+; Orvane writes its own quoted path as its start-with-Windows entry; older versions wrote it
+; unquoted. $0 = 1 when the entry names Orvane.exe in `folder`.
+!macro IS_RUN_VALUE_OF folder
+    StrCpy $0 0
+    ReadRegStr $1 HKCU "${RUN_KEY}" "Orvane"
+    ${If} $1 == '"${folder}\Orvane.exe"'
+    ${OrIf} $1 == "${folder}\Orvane.exe"
+        StrCpy $0 1
+    ${EndIf}
+!macroend
+
 Section "Orvane"
+    Call AcceptFolder
+    ReadRegStr $OldFolder HKCU "${UNINSTALL_KEY}" "InstallLocation"
+    ${If} $OldFolder == $INSTDIR
+        StrCpy $OldFolder ""
+    ${EndIf}
     Call WaitForOrvane
-    !insertmacro STOP_WHILE_ORVANE_RUNS
+    !insertmacro STOP_WHILE_ORVANE_RUNS ""
 
     Call RemoveInstalledFiles
     SetOutPath "$INSTDIR"
+    SetOverwrite try
     !define OrvaneFile "!insertmacro InstallFile"
     !include "${FILE_LIST}"
     !undef OrvaneFile
+    ClearErrors
     WriteUninstaller "$INSTDIR\Uninstall.exe"
+    !insertmacro STOP_UNLESS_WRITTEN "$INSTDIR\Uninstall.exe"
 
     SetShellVarContext current
+    ClearErrors
     CreateShortcut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\Orvane.exe" "" "$INSTDIR\Orvane.exe" 0 \
         SW_SHOWNORMAL "" "$(ShortcutComment)"
+    !insertmacro STOP_UNLESS_WRITTEN "$SMPROGRAMS\${PRODUCT}.lnk"
 
     WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
     WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
@@ -282,31 +499,59 @@ Section "Orvane"
     ${GetSize} "$INSTDIR" "/S=0K" $1 $2 $3
     WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" $1
 
-    ; The Orvane this installation closed comes back, whatever the finish page's "Run" box says.
+    ; The copy that started with Windows from the folder of the replaced installation starts from
+    ; here now: left as it was, it would start nothing (or a stale copy) at the next logon.
+    ${If} $OldFolder != ""
+        !insertmacro IS_RUN_VALUE_OF "$OldFolder"
+        ${If} $0 == 1
+            WriteRegStr HKCU "${RUN_KEY}" "Orvane" '"$INSTDIR\Orvane.exe"'
+        ${EndIf}
+    ${EndIf}
+
+    ; The Orvane this installation closed comes back, whatever the finish page's "Run" box says;
+    ; a copy of another folder that it closed comes back from there.
     ${If} $OrvaneClosed == 1
         Exec '"$INSTDIR\Orvane.exe"'
         StrCpy $OrvaneRestarted 1
     ${EndIf}
+    Call RestartOtherCopy
 SectionEnd
 
 Section "Uninstall"
     Call un.WaitForOrvane
-    !insertmacro STOP_WHILE_ORVANE_RUNS
+    !insertmacro STOP_WHILE_ORVANE_RUNS "un."
 
-    !define OrvaneFile "!insertmacro RemoveFile"
+    ; A screen-reader flag that Orvane switched on and could not give back (it ended abnormally)
+    ; would stay on for good: Orvane records it beside its settings while it holds it.
+    ReadRegDWORD $1 HKCU "${SETTINGS_KEY}" "${SCREEN_READER_RECORD}"
+    ${If} $1 == 1
+        System::Call 'user32::SystemParametersInfoW(i ${SPI_SETSCREENREADER}, i 0, p 0, i ${SPIF_SAVE})'
+    ${EndIf}
+    DeleteRegValue HKCU "${SETTINGS_KEY}" "${SCREEN_READER_RECORD}"
+
+    ; Every file of the program or none: one that cannot go keeps the installation registered,
+    ; with its uninstaller, for another try.
+    StrCpy $DeleteFailed 0
+    Delete "$INSTDIR\${LIBRARY_ASIDE}"
+    !define OrvaneFile "!insertmacro UninstallFile"
     !include "${FILE_LIST}"
     !undef OrvaneFile
+    ${If} $DeleteFailed == 1
+        DetailPrint "$(RemoveFailed)"
+        MessageBox MB_OK|MB_ICONSTOP "$(RemoveFailed)" /SD IDOK
+        !insertmacro STOP_WITH "un." ${EXIT_REMOVE_FAILED} "$(RemoveFailed)"
+    ${EndIf}
     Delete "$INSTDIR\Uninstall.exe"
     RMDir "$INSTDIR\Icons"
 
     SetShellVarContext current
     Delete "$SMPROGRAMS\${PRODUCT}.lnk"
 
-    ; Orvane writes its own quoted path there. A value naming another copy (a portable one in
-    ; another folder) belongs to that copy and stays.
-    ReadRegStr $1 HKCU "${RUN_KEY}" "Orvane"
-    ${If} $1 == '"$INSTDIR\Orvane.exe"'
-    ${OrIf} $1 == "$INSTDIR\Orvane.exe"
+    ; A value naming another copy (a portable one in another folder) belongs to that copy and
+    ; stays.
+    !insertmacro IS_RUN_VALUE_OF "$INSTDIR"
+    StrCpy $2 $0
+    ${If} $2 == 1
         DeleteRegValue HKCU "${RUN_KEY}" "Orvane"
     ${EndIf}
 
@@ -316,12 +561,21 @@ Section "Uninstall"
         DeleteRegKey HKCU "${SETTINGS_KEY}"
         DeleteRegKey /ifempty HKCU "${SETTINGS_VENDOR_KEY}"
         Delete "$INSTDIR\Orvane.ini"
+        Goto settings_done
     keep_settings:
+        ; Kept settings say that the first start is over, and that start is what turns
+        ; start-with-Windows on: without "First" the next installation starts with Windows again
+        ; as this one did. Left as it is when the user had turned it off.
+        ${If} $2 == 1
+            DeleteRegValue HKCU "${SETTINGS_KEY}" "First"
+        ${EndIf}
+    settings_done:
 
     ; Only when empty: files the user put there stay. No folder in use as the current one can go.
     SetOutPath "$TEMP"
     RMDir "$INSTDIR"
     DeleteRegKey HKCU "${UNINSTALL_KEY}"
+    Call un.RestartOtherCopy
 
     ; Run in place (as the quiet uninstall command runs it), the uninstaller is Uninstall.exe
     ; itself, which cannot go while it runs: a copy in the temporary folder removes it and the
@@ -360,6 +614,7 @@ Function un.onInit
         Sleep ${QUIT_POLL_MS}
         IntOp $3 $3 + ${QUIT_POLL_MS}
     ${Loop}
+    Delete "$INSTDIR\${LIBRARY_ASIDE}"
     SetOutPath "$TEMP"
     RMDir "$INSTDIR"
     ; Itself, at the next start of Windows where the user may ask for that (as NSIS does with its

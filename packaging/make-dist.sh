@@ -1,7 +1,8 @@
 #!/bin/bash
 # make-dist.sh PROGRAM_DIR FLAG_TABLE ICON VERSION OUT_DIR WORK_DIR
 # Builds OUT_DIR/Orvane-VERSION-win64.zip and OUT_DIR/Orvane-VERSION-setup.exe from the program
-# folder (Orvane.exe, layoutwatch.dll, Icons\) and the texts of the source tree.
+# folder (Orvane.exe, layoutwatch.dll, Icons\) and the texts of the source tree, and beside them
+# BUILDINFO.txt (the Debian packages that built them, with their versions) and SHA256SUMS.
 #
 # Both hold the same files, staged once in WORK_DIR/Orvane: the program, the flag icons that
 # FLAG_TABLE names (a stale icon left in the build's Icons folder is not shipped), README.txt,
@@ -13,6 +14,12 @@ program=$1 table=$2 icon=$3 version=$4 out=$5 work=$6
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
 export LC_ALL=C TZ=UTC
+
+# The packages whose versions decide the release's bytes: the cross compiler and its runtime, the
+# build tools, the libraries and converters of the sources, the packers.
+BUILD_PACKAGES="gcc-mingw-w64-base gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix
+    binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev mingw-w64-common libagg-dev cmake ninja-build
+    librsvg2-bin icoutils imagemagick-6.q16 nodejs nsis nsis-common zip"
 
 stage=$work/Orvane
 rm -rf "$work"
@@ -56,4 +63,19 @@ makensis -NOCD -INPUTCHARSET UTF8 -V2 -WX \
     "-DVERSION=$version" "-DSTAGE=$stage" "-DFILE_LIST=$files" "-DICON=$icon" \
     "-DOUTFILE=$setup.tmp" "$root/installer/orvane.nsi"
 mv -f "$setup.tmp" "$setup"
-echo "make-dist: $zip, $setup"
+
+# With the same versions of these packages, the same sources give the same bytes.
+buildinfo=$out/BUILDINFO.txt
+{
+    debian=$(cat /etc/debian_version 2>/dev/null || echo unknown)
+    echo "Orvane $version was built on Debian $debian"
+    echo "with these packages (name and version):"
+    { dpkg-query -W -f='${db:Status-Abbrev} ${Package} ${Version}\n' $BUILD_PACKAGES 2>/dev/null ||
+        true; } | sed -n 's/^ii  *//p' | sort
+} | sed -e 's/$/\r/' >"$buildinfo.tmp"
+mv -f "$buildinfo.tmp" "$buildinfo"
+
+(cd "$out" && sha256sum --text "$(basename "$zip")" "$(basename "$setup")" BUILDINFO.txt) \
+    >"$out/SHA256SUMS.tmp"
+mv -f "$out/SHA256SUMS.tmp" "$out/SHA256SUMS"
+echo "make-dist: $zip, $setup, $buildinfo, $out/SHA256SUMS"

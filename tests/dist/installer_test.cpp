@@ -4,6 +4,7 @@
 // give up when it stays, an upgrade that takes away what the older version shipped, and an
 // uninstaller that takes away exactly what was installed.
 #include <windows.h>
+#include <sddl.h>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 #include "tests/e2e/e2e_program_scenario.h"
 #include "tests/e2e/e2e_registry.h"
 #include "tests/e2e/e2e_windows.h"
+#include "tests/support/host_path.h"
 #include "tests/win/win_test_support.h"
 
 namespace dist {
@@ -33,22 +35,76 @@ constexpr wchar_t kUninstallKey[] =
 // The files an installation put into the program folder, as value names.
 constexpr wchar_t kInstalledFilesKey[] =
     L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Orvane\\Files";
-// A silent run that gave up because Orvane did not quit.
+// The exit codes of a silent run that gave up: Orvane did not quit, a file of the program could
+// not be written (installer) or removed (uninstaller).
 constexpr DWORD kExitOrvaneRunning = 3;
+constexpr DWORD kExitWriteFailed = 4;
+constexpr DWORD kExitRemoveFailed = 5;
 // The installer gives a running Orvane 15 s to quit before it gives up; well beyond that.
+constexpr DWORD kQuitWaitMs = 15000;
 constexpr DWORD kGiveUpMs = 60000;
+// The value Orvane keeps beside its settings while it holds the screen-reader flag switched on.
+constexpr wchar_t kScreenReaderRecord[] = L"ScreenReaderSwitchedOn";
+constexpr wchar_t kScreenReaderKey[] = L"Control Panel\\Accessibility\\Blind Access";
 
 // Holds Orvane's single-instance mutex the way a copy that is hung, or that refuses to quit,
-// does: the installer sees Orvane running but finds no main dialog that answers.
+// does: the installer sees Orvane running but finds no main dialog that answers. An elevated
+// copy's mutex is one that the user's programs may not open: here one owned by and open to
+// another account only (an owner's own rights let Wine open a mutex whatever its DACL says).
 class CopyThatDoesNotQuit {
 public:
-    CopyThatDoesNotQuit() : m_mutex(CreateMutexW(nullptr, TRUE, kSingleInstanceMutex)) {}
+    enum class Rights { Same, Elevated };
+    explicit CopyThatDoesNotQuit(Rights rights = Rights::Same) {
+        PSECURITY_DESCRIPTOR descriptor = nullptr;
+        SECURITY_ATTRIBUTES attributes{sizeof attributes, nullptr, FALSE};
+        if (rights == Rights::Elevated &&
+            ConvertStringSecurityDescriptorToSecurityDescriptorW(
+                L"O:SYD:(A;;GA;;;SY)", SDDL_REVISION_1, &descriptor, nullptr))
+            attributes.lpSecurityDescriptor = descriptor;
+        m_mutex.reset(CreateMutexW(&attributes, TRUE, kSingleInstanceMutex));
+        LocalFree(descriptor);
+    }
     explicit operator bool() const { return m_mutex ? true : false; }
     void Quit() { m_mutex.reset(); }
 
 private:
     UniqueKernelHandle m_mutex;
 };
+
+// The screen-reader flag as the user profile holds it (another process's change reaches the
+// registry, not this process's cached copy of the flag).
+bool ScreenReaderFlagIsOn() {
+    return e2e::ReadStringValue(kScreenReaderKey, L"On") == L"1";
+}
+void SetScreenReaderFlag(bool on) {
+    SystemParametersInfoW(SPI_SETSCREENREADER, on, nullptr, SPIF_UPDATEINIFILE | SPIF_SENDCHANGE);
+}
+
+// A folder of the test's own in the temporary folder (removed with its contents first).
+std::wstring ScratchFolder(const wchar_t* name) {
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    std::wstring folder = std::wstring(temp) + name;
+    DeleteTree(folder);
+    return folder;
+}
+
+// The value names of a key (the installer's record of its files).
+std::vector<std::wstring> ValueNames(const wchar_t* keyPath) {
+    std::vector<std::wstring> names;
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, keyPath, 0, KEY_READ, &key) != ERROR_SUCCESS) return names;
+    for (DWORD i = 0;; ++i) {
+        wchar_t name[MAX_PATH] = {};
+        DWORD length = MAX_PATH;
+        if (RegEnumValueW(key, i, name, &length, nullptr, nullptr, nullptr, nullptr) !=
+            ERROR_SUCCESS)
+            break;
+        names.emplace_back(name, length);
+    }
+    RegCloseKey(key);
+    return names;
+}
 
 class InstallerTest : public ::testing::Test {
 protected:
@@ -63,9 +119,11 @@ protected:
 
     void TearDown() override {
         if (m_program) m_program->Terminate();
+        if (m_portable) m_portable->Terminate();
         if (m_restarted) TerminateProcess(m_restarted.get(), 1);
         if (m_uninstaller) TerminateProcess(m_uninstaller.get(), 1);
         if (e2e::OnTestDesktop()) RemoveInstallation();
+        for (const auto& folder : m_scratchFolders) DeleteTree(folder);
     }
 
     // Whatever an earlier, failed run left behind.
@@ -80,14 +138,23 @@ protected:
         return UserProgramFolder() + L'\\' + name;
     }
 
-    // Runs the installer silently to its end; its exit code, or nothing when it did not start
-    // or end. An Orvane that it starts again is kept in m_restarted.
-    std::optional<DWORD> InstallSilently() {
-        auto setup = e2e::ChildProcess::Start(SetupPath(), L"/S");
+    // Runs the installer silently to its end (into `folder` when one is given, as /D= does); its
+    // exit code, or nothing when it did not start or end. An Orvane that it starts again from
+    // the program folder (or `folder`) is kept in m_restarted, the run's process id in m_setupId.
+    std::optional<DWORD> InstallSilently(const std::wstring& folder = L"") {
+        auto setup = e2e::ChildProcess::Start(SetupPath(),
+                                              folder.empty() ? L"/S" : L"/S /D=" + folder);
         if (!setup) return std::nullopt;
+        m_setupId = setup->Id();
         const auto code = setup->WaitForExit(kGiveUpMs);
-        m_restarted = ChildOf(setup->Id(), UserProgramFolder());
+        m_restarted = ChildOf(setup->Id(), folder.empty() ? UserProgramFolder() : folder);
         return code;
+    }
+
+    // A folder of the test's own, removed at the end.
+    std::wstring Scratch(const wchar_t* name) {
+        m_scratchFolders.push_back(ScratchFolder(name));
+        return m_scratchFolders.back();
     }
 
     // Runs the quiet uninstall command of the uninstall entry as a deployment tool does and
@@ -204,6 +271,9 @@ protected:
 
     std::optional<testing_support::ScratchKey> m_store;
     std::optional<e2e::ChildProcess> m_program;
+    std::optional<e2e::ChildProcess> m_portable;
+    DWORD m_setupId = 0;
+    std::vector<std::wstring> m_scratchFolders;
     UniqueKernelHandle m_restarted;
     UniqueKernelHandle m_uninstaller;
 };
@@ -241,14 +311,16 @@ TEST_F(InstallerTest, InstallsRunsAndUninstallsSilentlyQuittingOrvaneAsItsTrayMe
     // the uninstaller goes on by itself. Its own file, in use until it ends, goes right after.
     EXPECT_EQ(UninstallAsRegistered(), 0u);
     EXPECT_EQ(m_program->WaitForExit(0), 0u);
-    EXPECT_EQ(e2e::ReadStringValue(kStoreKey, L"First"), L"FALSE");
+    EXPECT_EQ(e2e::ReadStringValue(kStoreKey, L"m_bViewFlag"), L"TRUE");
 
     EXPECT_TRUE(e2e::WaitUntil([] { return !Exists(UserProgramFolder()); }));
     EXPECT_FALSE(Exists(StartMenuShortcut()));
     EXPECT_FALSE(e2e::ReadStringValue(kUninstallKey, L"DisplayName"));
     EXPECT_EQ(e2e::ReadStringValue(e2e::kRunKey, L"Orvane"), std::nullopt);
-    // A silent uninstallation keeps the settings for a later installation.
-    EXPECT_EQ(e2e::ReadStringValue(kStoreKey, L"First"), L"FALSE");
+    // A silent uninstallation keeps the settings for a later installation, without "First":
+    // the next installation starts with Windows again, as this one did.
+    EXPECT_TRUE(m_store->Exists());
+    EXPECT_EQ(e2e::ReadStringValue(kStoreKey, L"First"), std::nullopt);
 }
 
 TEST_F(InstallerTest, SilentRunsFailAndChangeNothingWhileOrvaneDoesNotQuit) {
@@ -259,8 +331,11 @@ TEST_F(InstallerTest, SilentRunsFailAndChangeNothingWhileOrvaneDoesNotQuit) {
     CreateFileAt(Installed(L"my notes.txt"));
     const auto before = FilesBelow(UserProgramFolder());
 
-    // Neither waits for ever: each gives up with its own exit code and leaves everything.
+    // Neither waits for ever, nor less than the time Orvane is given: each gives up with its own
+    // exit code and leaves everything.
+    const ULONGLONG started = GetTickCount64();
     EXPECT_EQ(InstallSilently(), kExitOrvaneRunning);
+    EXPECT_GE(GetTickCount64() - started, kQuitWaitMs) << "gave up before Orvane's time was up";
     EXPECT_EQ(UninstallAsRegistered(), kExitOrvaneRunning);
     EXPECT_FALSE(m_restarted);
     EXPECT_EQ(FilesBelow(UserProgramFolder()), before);
@@ -281,20 +356,30 @@ TEST_F(InstallerTest, SilentRunsFailAndChangeNothingWhileOrvaneDoesNotQuit) {
 TEST_F(InstallerTest, AnUpgradeQuitsOrvaneReplacesWhatTheOlderVersionShippedAndStartsItAgain) {
     HWND dialog = InstallAndStart();
     ASSERT_TRUE(dialog);
-    // As an older version left it: files the new one no longer ships, recorded as installed,
+    // As an older version left it: a flag the new one no longer ships, recorded as installed,
     // a flag and a settings file the user added, and records that would point outside the
-    // program folder or, as patterns, at the user's files.
-    for (const wchar_t* old : {L"old-helper.dll", L"Icons\\XX.ico"}) {
-        CreateFileAt(Installed(old));
-        ASSERT_TRUE(e2e::SetStringValue(kInstalledFilesKey, old, L""));
-    }
+    // program folder or at the user's files: as patterns, with a trailing dot or space that
+    // Windows drops, as a short name, or as any name no release ships.
+    CreateFileAt(Installed(L"Icons\\XX.ico"));
+    ASSERT_TRUE(e2e::SetStringValue(kInstalledFilesKey, L"Icons\\XX.ico", L""));
     CreateFileAt(Installed(L"Icons\\My flag.ico"));
     const std::string settings = "First = FALSE\r\nm_bViewFlag = FALSE\r\n";
     CreateFileAt(Installed(L"Orvane.ini"), settings);
+    CreateFileAt(Installed(L"helper.dll"));
     const std::wstring outside = UserProgramFolder() + L"-notes.txt";
     CreateFileAt(outside);
-    for (const wchar_t* hostile : {L"..\\Orvane-notes.txt", L"*.ini", L"Icons\\My fla?.ico"})
-        ASSERT_TRUE(e2e::SetStringValue(kInstalledFilesKey, hostile, L""));
+    std::vector<std::wstring> hostile = {
+        L"..\\Orvane-notes.txt", outside, L"\\Orvane.ini", L"*.ini", L"Icons\\My fla?.ico",
+        L"Orvane.ini.", L"Orvane.ini ", L"Orvane.in<", L"Orvane<", L"Icons\\My flag.ico",
+        L"Icons\\My flag.ico.", L"helper.dll"};
+    wchar_t shortPath[MAX_PATH] = {};
+    const std::wstring flag = Installed(L"Icons\\My flag.ico");
+    if (GetShortPathNameW(flag.c_str(), shortPath, MAX_PATH) && flag != shortPath)
+        hostile.push_back(std::wstring(L"Icons\\") + (wcsrchr(shortPath, L'\\') + 1));
+    else
+        ADD_FAILURE() << "no short name for " << testing::PrintToString(flag);
+    for (const auto& name : hostile)
+        ASSERT_TRUE(e2e::SetStringValue(kInstalledFilesKey, name.c_str(), L""));
     // The older version's own files are replaced, whatever they held.
     CreateFileAt(Installed(L"README.txt"));
 
@@ -308,6 +393,7 @@ TEST_F(InstallerTest, AnUpgradeQuitsOrvaneReplacesWhatTheOlderVersionShippedAndS
     auto expected = ExpectedInstalledFiles();
     expected.push_back("Icons/My flag.ico");
     expected.push_back("Orvane.ini");
+    expected.push_back("helper.dll");
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(FilesBelow(UserProgramFolder()), expected);
     EXPECT_EQ(ReadFileBytes(Installed(L"Orvane.ini")), settings);
@@ -315,7 +401,7 @@ TEST_F(InstallerTest, AnUpgradeQuitsOrvaneReplacesWhatTheOlderVersionShippedAndS
               ReadFileBytes(UnpackedFolder() + L"\\README.txt"));
     EXPECT_TRUE(Exists(outside));
     DeleteFileW(outside.c_str());
-    EXPECT_FALSE(e2e::ReadStringValue(kInstalledFilesKey, L"old-helper.dll"));
+    EXPECT_FALSE(e2e::ReadStringValue(kInstalledFilesKey, L"helper.dll"));
     EXPECT_EQ(e2e::ReadStringValue(kInstalledFilesKey, L"Orvane.exe"), L"");
 
     HWND restarted = e2e::WaitForHiddenDialog(GetProcessId(m_restarted.get()));
@@ -405,12 +491,18 @@ TEST_F(InstallerTest, AnInteractiveUpgradeStartsTheOrvaneItClosedAgainBeforeItsF
         return finish && FinishPageRunBox(finish);
     }));
     EXPECT_EQ(SendMessageW(FinishPageRunBox(finish), BM_GETCHECK, 0, 0), BST_CHECKED);
-    ASSERT_TRUE(Press(setup->Id(), kNextButton));  // "Finish"
-    EXPECT_EQ(setup->WaitForExit(e2e::kDeadlineMs), 0u);
 
+    // Quit before "Finish": a second copy started then would find no first one and stay.
     HWND restarted = e2e::WaitForHiddenDialog(GetProcessId(m_restarted.get()));
     ASSERT_TRUE(restarted && PostMessageW(restarted, WM_COMMAND, kQuit, 0));
-    EXPECT_EQ(WaitForSingleObject(m_restarted.get(), e2e::kDeadlineMs), WAIT_OBJECT_0);
+    ASSERT_EQ(WaitForSingleObject(m_restarted.get(), e2e::kDeadlineMs), WAIT_OBJECT_0);
+    ASSERT_TRUE(Press(setup->Id(), kNextButton));  // "Finish"
+    EXPECT_EQ(setup->WaitForExit(e2e::kDeadlineMs), 0u);
+    // Started before the installer ended, it would be listed now.
+    UniqueKernelHandle second = ChildOf(setup->Id(), UserProgramFolder());
+    EXPECT_FALSE(second && WaitForSingleObject(second.get(), 0) == WAIT_TIMEOUT)
+        << "the Run box started a second copy";
+    if (second) TerminateProcess(second.get(), 1);
 }
 
 TEST_F(InstallerTest, WhenOrvaneDoesNotQuitTheUserMayGiveUpAndNothingIsRemoved) {
@@ -462,6 +554,217 @@ TEST_F(InstallerTest, OnceOrvaneIsGoneTheUserRetriesAndMayRemoveTheSettingsToo) 
     EXPECT_EQ(e2e::ReadStringValue(e2e::kRunKey, L"Orvane"), std::nullopt);
     EXPECT_FALSE(m_store->Exists());
     EXPECT_FALSE(e2e::ReadStringValue(kUninstallKey, L"DisplayName"));
+}
+
+// A folder typed on the page or given with /D= is taken only when installing there touches no
+// one else's files; otherwise the program gets a folder Orvane of its own inside it.
+TEST_F(InstallerTest, AFolderThatHoldsOtherFilesGetsAFolderOrvaneOfItsOwn) {
+    const std::wstring base = Scratch(L"orvane-target");
+    const std::string theirs = "someone else's README";
+    enum class Before { Missing, Empty, OtherFiles, Orvane };
+    const struct {
+        const char* name;
+        Before before;
+        bool inside;  // installed into base\Orvane
+    } cases[] = {
+        {"missing", Before::Missing, false},
+        {"empty", Before::Empty, false},
+        {"holds other files", Before::OtherFiles, true},
+        {"holds Orvane.exe", Before::Orvane, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeleteTree(base);
+        if (c.before != Before::Missing) {
+            ASSERT_TRUE(CreateDirectoryW(base.c_str(), nullptr));
+        }
+        if (c.before == Before::OtherFiles) CreateFileAt(base + L"\\README.txt", theirs);
+        if (c.before == Before::Orvane) CreateFileAt(base + L"\\Orvane.exe");
+        const std::wstring folder = c.inside ? base + L"\\Orvane" : base;
+
+        ASSERT_EQ(InstallSilently(base), 0u);
+        EXPECT_TRUE(Exists(folder + L"\\Uninstall.exe"));
+        EXPECT_EQ(e2e::ReadStringValue(kUninstallKey, L"InstallLocation"), folder);
+        if (c.inside) {
+            EXPECT_EQ(ReadFileBytes(base + L"\\README.txt"), theirs);
+        }
+
+        // The copy that removes Uninstall.exe and the folder after it is done before the next
+        // installation, whose Uninstall.exe it would take otherwise.
+        EXPECT_EQ(UninstallAsRegistered(), 0u);
+        EXPECT_TRUE(e2e::WaitUntil([&] { return !Exists(folder); }));
+        if (c.inside) {
+            EXPECT_EQ(ReadFileBytes(base + L"\\README.txt"), theirs);
+        }
+        RemoveInstallation();
+    }
+}
+
+// A file that cannot be written stops the installation there, with its own exit code and
+// nothing registered; one that cannot be removed keeps the installation registered, with its
+// uninstaller, and the uninstaller ends with its own exit code.
+TEST_F(InstallerTest, AFileThatCannotBeWrittenOrRemovedFailsTheRunWithItsOwnExitCode) {
+    const std::wstring folder = UserProgramFolder();
+    CreateDirectoryW(folder.substr(0, folder.rfind(L'\\')).c_str(), nullptr);
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    const std::wstring program = Installed(L"Orvane.exe");
+    CreateFileAt(program);
+    {
+        UniqueFile inUse(CreateFileW(program.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr));
+        ASSERT_TRUE(inUse);
+        EXPECT_EQ(InstallSilently(), kExitWriteFailed);
+        EXPECT_FALSE(m_restarted);
+        EXPECT_FALSE(e2e::ReadStringValue(kUninstallKey, L"DisplayName"));
+        EXPECT_FALSE(Exists(Installed(L"Uninstall.exe")));
+        EXPECT_FALSE(Exists(StartMenuShortcut()));
+        // The record names what was written, and nothing else.
+        const auto recorded = ValueNames(kInstalledFilesKey);
+        EXPECT_EQ(std::count(recorded.begin(), recorded.end(), L"Orvane.exe"), 0);
+        for (const auto& name : recorded)
+            EXPECT_TRUE(Exists(Installed(name.c_str()))) << testing_support::Utf8(name);
+    }
+    ASSERT_EQ(InstallSilently(), 0u);
+
+    const std::wstring readme = Installed(L"README.txt");
+    {
+        UniqueFile inUse(CreateFileW(readme.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr));
+        ASSERT_TRUE(inUse);
+        EXPECT_EQ(UninstallAsRegistered(), kExitRemoveFailed);
+        EXPECT_EQ(e2e::ReadStringValue(kUninstallKey, L"DisplayName"), L"Orvane");
+        EXPECT_TRUE(Exists(Installed(L"Uninstall.exe")));
+        EXPECT_TRUE(Exists(StartMenuShortcut()));
+    }
+    EXPECT_EQ(UninstallAsRegistered(), 0u);
+    EXPECT_FALSE(e2e::ReadStringValue(kUninstallKey, L"DisplayName"));
+    EXPECT_TRUE(e2e::WaitUntil([] { return !Exists(UserProgramFolder()); }));
+}
+
+// Installed into another folder, the new version takes the old one's place: the old copy's
+// files, uninstaller and folder go, and Windows starts the new one at the next logon.
+TEST_F(InstallerTest, AnUpgradeIntoAnotherFolderRemovesTheOldCopyAndTakesOverItsStart) {
+    ASSERT_EQ(InstallSilently(), 0u);
+    ASSERT_TRUE(
+        e2e::SetStringValue(e2e::kRunKey, L"Orvane", L'"' + Installed(L"Orvane.exe") + L'"'));
+    const std::wstring moved = Scratch(L"orvane-moved");
+
+    ASSERT_EQ(InstallSilently(moved), 0u);
+    EXPECT_FALSE(Exists(UserProgramFolder()));
+    EXPECT_TRUE(Exists(moved + L"\\Orvane.exe"));
+    EXPECT_EQ(e2e::ReadStringValue(kUninstallKey, L"InstallLocation"), moved);
+    EXPECT_EQ(e2e::ReadStringValue(e2e::kRunKey, L"Orvane"), L'"' + moved + L"\\Orvane.exe\"");
+
+    EXPECT_EQ(UninstallAsRegistered(), 0u);
+    EXPECT_EQ(e2e::ReadStringValue(e2e::kRunKey, L"Orvane"), std::nullopt);
+}
+
+// Kept settings say that the first start is over, and the first start is what turns
+// start-with-Windows on: the next installation starts with Windows again only when this one did.
+TEST_F(InstallerTest, SettingsKeptOnUninstallingKeepStartWithWindowsAsItWas) {
+    const struct {
+        const char* name;
+        bool startsWithWindows;
+    } cases[] = {{"starts with Windows", true}, {"turned off by the user", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(InstallSilently(), 0u);
+        m_store->SetString(L"First", L"FALSE");
+        if (c.startsWithWindows) {
+            ASSERT_TRUE(e2e::SetStringValue(e2e::kRunKey, L"Orvane",
+                                            L'"' + Installed(L"Orvane.exe") + L'"'));
+        }
+        EXPECT_EQ(UninstallAsRegistered(), 0u);
+        EXPECT_TRUE(e2e::WaitUntil([] { return !Exists(UserProgramFolder()); }));
+        EXPECT_EQ(e2e::ReadStringValue(e2e::kRunKey, L"Orvane"), std::nullopt);
+        EXPECT_EQ(e2e::ReadStringValue(kStoreKey, L"First"),
+                  c.startsWithWindows ? std::nullopt : std::optional<std::wstring>(L"FALSE"));
+        RemoveInstallation();
+    }
+}
+
+// Copies in other folders (portable ones) hold the same single-instance lock: the installer
+// closes one as it closes the installed copy, and starts it again from its own path.
+TEST_F(InstallerTest, APortableCopyClosedByTheInstallerRunsAgainFromItsOwnFolder) {
+    ASSERT_EQ(InstallSilently(), 0u);
+    m_portable = e2e::ChildProcess::Start(UnpackedFolder() + L"\\Orvane.exe");
+    ASSERT_TRUE(m_portable);
+    ASSERT_TRUE(e2e::WaitForHiddenDialog(m_portable->Id()));
+
+    ASSERT_EQ(InstallSilently(), 0u);
+    EXPECT_EQ(m_portable->WaitForExit(0), 0u);
+    EXPECT_FALSE(m_restarted) << "started the installed copy instead";
+    UniqueKernelHandle again = ChildOf(m_setupId, UnpackedFolder());
+    ASSERT_TRUE(again) << "the portable copy was not started again";
+    HWND dialog = e2e::WaitForHiddenDialog(GetProcessId(again.get()));
+    ASSERT_TRUE(dialog && PostMessageW(dialog, WM_COMMAND, kQuit, 0));
+    EXPECT_EQ(WaitForSingleObject(again.get(), e2e::kDeadlineMs), WAIT_OBJECT_0);
+}
+
+// A copy running elevated holds a lock that the user's programs may not open: still running.
+TEST_F(InstallerTest, AnElevatedCopyCountsAsRunning) {
+    ASSERT_EQ(InstallSilently(), 0u);
+    const auto before = FilesBelow(UserProgramFolder());
+    CopyThatDoesNotQuit running(CopyThatDoesNotQuit::Rights::Elevated);
+    ASSERT_TRUE(running);
+    ASSERT_FALSE(UniqueKernelHandle(OpenMutexW(SYNCHRONIZE, FALSE, kSingleInstanceMutex)));
+    ASSERT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED))
+        << "the stand-in for an elevated copy can be opened";
+
+    EXPECT_EQ(InstallSilently(), kExitOrvaneRunning);
+    EXPECT_EQ(FilesBelow(UserProgramFolder()), before);
+}
+
+// The hook library may stay mapped into other programs for a moment after Orvane ends: a
+// library that stays is renamed aside, and the new one takes its name.
+TEST_F(InstallerTest, AHookLibraryStillInUseIsRenamedAsideAndReplaced) {
+    ASSERT_EQ(InstallSilently(), 0u);
+    const std::wstring library = Installed(L"layoutwatch.dll");
+    const std::wstring aside = Installed(L"layoutwatch.dll.old");
+    // As another program holds it: a library mapped by this process cannot be deleted.
+    HMODULE mapped = LoadLibraryW(library.c_str());
+    ASSERT_TRUE(mapped);
+    if (DeleteFileW(library.c_str())) {
+        FreeLibrary(mapped);
+        GTEST_SKIP() << "this system deletes a library that is in use";
+    }
+
+    EXPECT_EQ(InstallSilently(), 0u);
+    EXPECT_EQ(ReadFileBytes(library), ReadFileBytes(UnpackedFolder() + L"\\layoutwatch.dll"));
+    EXPECT_TRUE(Exists(aside));
+    FreeLibrary(mapped);
+
+    // Once it is free, the next run takes it away.
+    EXPECT_EQ(UninstallAsRegistered(), 0u);
+    EXPECT_FALSE(Exists(aside));
+    EXPECT_TRUE(e2e::WaitUntil([] { return !Exists(UserProgramFolder()); }));
+}
+
+// Orvane records that it switched the screen-reader flag on, beside its settings, for as long as
+// it holds it; one that ended abnormally leaves the record, and the uninstaller gives the flag
+// back. A flag without the record is a screen reader's, and stays.
+TEST_F(InstallerTest, TheUninstallerGivesBackAScreenReaderFlagThatOrvaneLeftOn) {
+    ASSERT_TRUE(e2e::EnsureKey(kScreenReaderKey));
+    const struct {
+        const char* name;
+        bool recorded;
+    } cases[] = {{"switched on by Orvane", true}, {"switched on by a screen reader", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(InstallSilently(), 0u);
+        SetScreenReaderFlag(true);
+        ASSERT_TRUE(ScreenReaderFlagIsOn());
+        if (c.recorded) m_store->SetDword(kScreenReaderRecord, 1);
+
+        EXPECT_EQ(UninstallAsRegistered(), 0u);
+        EXPECT_TRUE(e2e::WaitUntil([] { return !Exists(UserProgramFolder()); }));
+        EXPECT_EQ(ScreenReaderFlagIsOn(), !c.recorded);
+        EXPECT_NE(RegGetValueW(HKEY_CURRENT_USER, kStoreKey, kScreenReaderRecord, RRF_RT_ANY,
+                               nullptr, nullptr, nullptr),
+                  ERROR_SUCCESS);
+        SetScreenReaderFlag(false);
+        RemoveInstallation();
+    }
 }
 
 }  // namespace

@@ -1,14 +1,12 @@
 # cmake -DINSTALLER=<the installer folder> -P installer_texts.cmake
 # The installer's texts in every language: each file in languages/ defines, for the language it
 # declares, exactly the texts english.nsh defines, each once and none empty; languages.nsh
-# includes every file, English first (the language used when none matches the user's).
+# includes every file, English first (the language used when none matches the user's). The text
+# for an Orvane that does not quit says, in each language, how to end it in Task Manager (under
+# that language's name of Task Manager, as Windows shows it there).
 cmake_minimum_required(VERSION 3.20)
 
-set(problems 0)
-macro(problem text)
-    message(SEND_ERROR "${text}")
-    math(EXPR problems "${problems} + 1")
-endmacro()
+include(${CMAKE_CURRENT_LIST_DIR}/script_problems.cmake)
 
 # The lines of `file` as a list. A semicolon in a text (the Greek question mark) stands as
 # <semicolon>, so that it does not split the line.
@@ -43,6 +41,9 @@ function(read_texts file out)
                 problem("${shown}: ${name} is defined twice")
             endif()
             list(APPEND names "${name}")
+            if(name STREQUAL "OrvaneRunning")
+                set(running_text "${text}" PARENT_SCOPE)
+            endif()
         elseif(line MATCHES "^LangString")
             problem("${shown}: a text not read: ${line}")
         endif()
@@ -85,8 +86,33 @@ foreach(file IN LISTS files)
     endif()
 endforeach()
 
+# Task Manager as the text names it (declined where the language wants it), by language file.
+set(task_manager_english "Task Manager")
+set(task_manager_russian "диспетчере задач")
+set(task_manager_ukrainian "диспетчері завдань")
+set(task_manager_german "Task-Manager")
+set(task_manager_french "Gestionnaire des tâches")
+set(task_manager_spanish "Administrador de tareas")
+set(task_manager_portuguese_brazil "Gerenciador de Tarefas")
+set(task_manager_polish "Menedżerze zadań")
+set(task_manager_turkish "Görev Yöneticisi")
+set(task_manager_greek "Διαχείριση εργασιών")
+foreach(file IN LISTS files)
+    get_filename_component(language "${file}" NAME_WE)
+    set(running_text "")
+    read_texts("${file}" names)
+    if(NOT DEFINED task_manager_${language})
+        problem("${language}.nsh: no name of Task Manager known for this language")
+        continue()
+    endif()
+    foreach(part "${task_manager_${language}}" "Orvane.exe")
+        string(FIND "${running_text}" "${part}" at)
+        if(at LESS 0)
+            problem("${language}.nsh: OrvaneRunning does not say \"${part}\"")
+        endif()
+    endforeach()
+endforeach()
+
 list(LENGTH files languages)
-if(problems GREATER 0)
-    message(FATAL_ERROR "${problems} problems in the installer's texts")
-endif()
+end_if_problems("the installer's texts")
 message(STATUS "${languages} installer languages, ${count} texts each")

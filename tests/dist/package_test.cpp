@@ -115,33 +115,41 @@ std::optional<std::wstring> VersionString(const std::vector<BYTE>& info, const w
     return std::wstring(static_cast<const wchar_t*>(text));
 }
 
-TEST(PackageTest, TheProgramCarriesItsVersionAndTheLibraryNone) {
-    const std::wstring program = UnpackedFolder() + L"\\Orvane.exe";
-    DWORD ignored = 0;
-    const DWORD size = GetFileVersionInfoSizeW(program.c_str(), &ignored);
-    ASSERT_GT(size, 0u);
-    std::vector<BYTE> info(size);
-    ASSERT_TRUE(GetFileVersionInfoW(program.c_str(), 0, size, info.data()));
+// Both binaries: the library is loaded into other programs, where inventory tools find it.
+TEST(PackageTest, TheProgramAndTheLibraryCarryTheirVersion) {
+    const struct {
+        const wchar_t* file;
+        const wchar_t* description;
+    } cases[] = {
+        {L"Orvane.exe", L"Orvane keyboard layout indicator"},
+        {L"layoutwatch.dll", L"Orvane keyboard layout hook"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing_support::Utf8(c.file));
+        const std::wstring path = UnpackedFolder() + L'\\' + c.file;
+        DWORD ignored = 0;
+        const DWORD size = GetFileVersionInfoSizeW(path.c_str(), &ignored);
+        ASSERT_GT(size, 0u);
+        std::vector<BYTE> info(size);
+        ASSERT_TRUE(GetFileVersionInfoW(path.c_str(), 0, size, info.data()));
 
-    EXPECT_EQ(VersionString(info, L"ProductName"), L"Orvane");
-    EXPECT_EQ(VersionString(info, L"FileDescription"), L"Orvane keyboard layout indicator");
-    EXPECT_EQ(VersionString(info, L"ProductVersion"), Version());
-    EXPECT_EQ(VersionString(info, L"FileVersion"), Version());
+        EXPECT_EQ(VersionString(info, L"ProductName"), L"Orvane");
+        EXPECT_EQ(VersionString(info, L"FileDescription"), c.description);
+        EXPECT_EQ(VersionString(info, L"OriginalFilename"), c.file);
+        EXPECT_EQ(VersionString(info, L"ProductVersion"), Version());
+        EXPECT_EQ(VersionString(info, L"FileVersion"), Version());
 
-    VS_FIXEDFILEINFO* fixed = nullptr;
-    UINT length = 0;
-    ASSERT_TRUE(VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
-    const std::wstring numbers = std::to_wstring(HIWORD(fixed->dwFileVersionMS)) + L'.' +
-                                 std::to_wstring(LOWORD(fixed->dwFileVersionMS)) + L'.' +
-                                 std::to_wstring(HIWORD(fixed->dwFileVersionLS));
-    EXPECT_EQ(numbers, Version());
-    EXPECT_EQ(LOWORD(fixed->dwFileVersionLS), 0);
-    EXPECT_EQ(fixed->dwFileVersionMS, fixed->dwProductVersionMS);
-    EXPECT_EQ(fixed->dwFileVersionLS, fixed->dwProductVersionLS);
-
-    const std::wstring library = UnpackedFolder() + L"\\layoutwatch.dll";
-    ASSERT_NE(GetFileAttributesW(library.c_str()), INVALID_FILE_ATTRIBUTES);
-    EXPECT_EQ(GetFileVersionInfoSizeW(library.c_str(), &ignored), 0u);
+        VS_FIXEDFILEINFO* fixed = nullptr;
+        UINT length = 0;
+        ASSERT_TRUE(VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
+        const std::wstring numbers = std::to_wstring(HIWORD(fixed->dwFileVersionMS)) + L'.' +
+                                     std::to_wstring(LOWORD(fixed->dwFileVersionMS)) + L'.' +
+                                     std::to_wstring(HIWORD(fixed->dwFileVersionLS));
+        EXPECT_EQ(numbers, Version());
+        EXPECT_EQ(LOWORD(fixed->dwFileVersionLS), 0);
+        EXPECT_EQ(fixed->dwFileVersionMS, fixed->dwProductVersionMS);
+        EXPECT_EQ(fixed->dwFileVersionLS, fixed->dwProductVersionLS);
+    }
 }
 
 // The shipped binaries carry no symbols nor debugging sections (stripped) and no link time, so
