@@ -1,7 +1,10 @@
 // The least a program can do for each figure of the tracking bench, as its reference:
 //   bench_reference.exe system      a caret hook that answers with GetGUIThreadInfo alone;
 //   bench_reference.exe accessible  a caret hook that makes only the two accessibility calls;
-//   bench_reference.exe timer       a 300 ms timer that only asks for the foreground window.
+//   bench_reference.exe timer       a 300 ms timer that only asks for the foreground window;
+//   bench_reference.exe range       a hook of every event from the console caret to the location
+//                                   change, which ignores each one (what a busy desktop costs a
+//                                   program that hears all of them).
 // The hooks move a small window of class kBenchReferenceClass to the caret's bottom-right
 // corner, where the program puts its indicator with the position "right, below".
 #include <windows.h>
@@ -13,7 +16,7 @@ namespace {
 
 constexpr wchar_t kBenchReferenceClass[] = L"OrvaneBenchReference";
 
-enum class Mode { System, Accessible, Timer };
+enum class Mode { System, Accessible, Timer, Range };
 Mode g_mode = Mode::Timer;
 HWND g_marker = nullptr;
 
@@ -47,6 +50,8 @@ void CALLBACK CaretProc(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG idObject, LO
     VariantClear(&child);
 }
 
+void CALLBACK IgnoreProc(HWINEVENTHOOK, DWORD, HWND, LONG, LONG, DWORD, DWORD) {}
+
 void CALLBACK TimerProc(HWND, UINT, UINT_PTR, DWORD) { GetForegroundWindow(); }
 
 }  // namespace
@@ -54,7 +59,10 @@ void CALLBACK TimerProc(HWND, UINT, UINT_PTR, DWORD) { GetForegroundWindow(); }
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     CoInitialize(nullptr);
     const std::wstring mode = __argc > 1 ? __wargv[1] : L"timer";
-    g_mode = mode == L"system" ? Mode::System : mode == L"accessible" ? Mode::Accessible : Mode::Timer;
+    g_mode = mode == L"system"       ? Mode::System
+             : mode == L"accessible" ? Mode::Accessible
+             : mode == L"range"      ? Mode::Range
+                                     : Mode::Timer;
     WNDCLASSW wc{};
     wc.lpfnWndProc = DefWindowProcW;
     wc.hInstance = instance;
@@ -66,6 +74,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     HWINEVENTHOOK hook = nullptr;
     if (g_mode == Mode::Timer) {
         SetTimer(nullptr, 0, 300, TimerProc);
+    } else if (g_mode == Mode::Range) {
+        hook = SetWinEventHook(EVENT_CONSOLE_CARET, EVENT_OBJECT_LOCATIONCHANGE, nullptr, IgnoreProc,
+                               0, 0, WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS);
     } else {
         hook = SetWinEventHook(EVENT_OBJECT_SHOW, EVENT_OBJECT_LOCATIONCHANGE, nullptr, CaretProc, 0,
                                0, WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS);
