@@ -319,11 +319,14 @@ void MeasureConsole(const Program& program, std::optional<long> server, int seco
     HWND consoleWindow =
         console ? WaitForWindow(fixture::kConsoleWindowClass, console->Id()) : nullptr;
     if (!consoleWindow || !WaitUntil([&] { return GetForegroundWindow() == consoleWindow; }) ||
-        SendMessageW(consoleWindow, fixture::kConsoleSetCursor, 10, 5) != 1 ||
-        !WaitUntil([&] { return e2e::IsShown(program.indicator); })) {
+        SendMessageW(consoleWindow, fixture::kConsoleSetCursor, 10, 5) != 1) {
         std::printf("tracking_bench: the console window did not come to the front\n");
         return;
     }
+    // Right below the cell of the cursor (cells of 8 by 12 pixels, a font of 8 by 16): the
+    // program follows the console, as it does in every tick measured.
+    if (!WaitUntil([&] { return e2e::IsShownAt(program.indicator, {188, 156}); }))
+        std::printf("tracking_bench: the indicator does not follow the console's cursor\n");
     Reference reference = Reference::Start(L"timer");
     if (!reference.hostPid || !program.hostPid) return;
     const std::vector<bench::CpuSubject> subjects{{kTimerReference, *reference.hostPid},
@@ -331,9 +334,14 @@ void MeasureConsole(const Program& program, std::optional<long> server, int seco
     const bench::CpuPeriod period = bench::MeasureCpu(subjects, server, seconds);
     bench::PrintCpu("console window in front", subjects, period);
     const bench::CpuFigure& ours = period.figures[1];
+    // Every figure of CPU time grows with the load of the machine: the bare timer's beside it
+    // tells how busy the machine was.
     std::printf("  => console window in front: Orvane %.3f %% of a core, all threads sampled; "
-                "%.3f %% by the ticks of /proc/PID/stat (aim: under 0.3 %%)\n",
-                bench::Percent(ours.threadsMs, period), bench::Percent(ours.ticksMs, period));
+                "%.3f %% by the ticks of /proc/PID/stat; %.2fx the bare timer's %.3f %% (aim: "
+                "under 0.3 %%)\n",
+                bench::Percent(ours.threadsMs, period), bench::Percent(ours.ticksMs, period),
+                period.figures[0].threadsMs > 0 ? ours.threadsMs / period.figures[0].threadsMs : 0.0,
+                bench::Percent(period.figures[0].threadsMs, period));
     reference.process->Terminate();
     console->Terminate();
 }
