@@ -17,17 +17,6 @@ namespace {
 constexpr long kClockTicksPerSecond = 100;  // USER_HZ of /proc on Linux
 constexpr DWORD kSampleEveryMs = 250;
 
-double Now() {
-    static const double frequency = [] {
-        LARGE_INTEGER f{};
-        QueryPerformanceFrequency(&f);
-        return static_cast<double>(f.QuadPart);
-    }();
-    LARGE_INTEGER t{};
-    QueryPerformanceCounter(&t);
-    return static_cast<double>(t.QuadPart) * 1000.0 / frequency;  // milliseconds
-}
-
 // /proc files report a size of 0: read until the end.
 std::optional<std::string> ReadHostFile(const std::string& unixPath) {
     UniqueFile file(CreateFileW(testing_support::HostPath(unixPath).c_str(), GENERIC_READ,
@@ -148,6 +137,17 @@ double TicksMs(std::optional<unsigned long long> before, std::optional<unsigned 
 }
 
 }  // namespace
+
+double Now() {
+    static const double frequency = [] {
+        LARGE_INTEGER f{};
+        QueryPerformanceFrequency(&f);
+        return static_cast<double>(f.QuadPart);
+    }();
+    LARGE_INTEGER t{};
+    QueryPerformanceCounter(&t);
+    return static_cast<double>(t.QuadPart) * 1000.0 / frequency;
+}
 
 // Wine hands its processes to init, so they are nobody's children; other copies of the program
 // may run for other prefixes on the same machine.

@@ -8,6 +8,9 @@
 
 namespace bench {
 
+// Milliseconds of the performance counter.
+double Now();
+
 // The Linux process of a program running in this process's Wine prefix, by its command line.
 std::optional<long> HostPidInOurPrefix(const std::string& exeName);
 

@@ -38,19 +38,9 @@ using e2e::kDeadlineMs;
 using e2e::WaitForHiddenDialog;
 using e2e::WaitForWindow;
 using e2e::WaitUntil;
+using bench::Now;
 
 constexpr DWORD kMoveDeadlineMs = 2000;
-
-double Now() {
-    static const double frequency = [] {
-        LARGE_INTEGER f{};
-        QueryPerformanceFrequency(&f);
-        return static_cast<double>(f.QuadPart);
-    }();
-    LARGE_INTEGER t{};
-    QueryPerformanceCounter(&t);
-    return static_cast<double>(t.QuadPart) * 1000.0 / frequency;  // milliseconds
-}
 
 // The value below which `share` of the sorted samples lie (nearest rank).
 double Percentile(const std::vector<double>& sorted, double share) {
