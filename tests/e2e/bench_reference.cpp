@@ -3,8 +3,10 @@
 //   bench_reference.exe accessible  a caret hook that makes only the two accessibility calls;
 //   bench_reference.exe timer       a 300 ms timer that only asks for the foreground window;
 //   bench_reference.exe range       a hook of every event from the console caret to the location
-//                                   change, which ignores each one (what a busy desktop costs a
-//                                   program that hears all of them).
+//                                   change, which only counts each one (what a busy desktop costs
+//                                   a program that hears all of them); its window answers
+//                                   kReferenceEventCount (wParam 0: every event, 1: those of the
+//                                   kinds the program hooks).
 // The hooks move a small window of class kBenchReferenceClass to the caret's bottom-right
 // corner, where the program puts its indicator with the position "right, below".
 #include <windows.h>
@@ -15,6 +17,7 @@
 namespace {
 
 constexpr wchar_t kBenchReferenceClass[] = L"OrvaneBenchReference";
+constexpr UINT kReferenceEventCount = WM_APP + 1;
 
 enum class Mode { System, Accessible, Timer, Range };
 Mode g_mode = Mode::Timer;
@@ -50,7 +53,20 @@ void CALLBACK CaretProc(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG idObject, LO
     VariantClear(&child);
 }
 
-void CALLBACK IgnoreProc(HWINEVENTHOOK, DWORD, HWND, LONG, LONG, DWORD, DWORD) {}
+LONG g_events = 0;
+LONG g_trackedKinds = 0;
+
+void CALLBACK CountProc(HWINEVENTHOOK, DWORD event, HWND, LONG, LONG, DWORD, DWORD) {
+    ++g_events;
+    if (event == EVENT_CONSOLE_CARET || event == EVENT_OBJECT_DESTROY ||
+        event == EVENT_OBJECT_SHOW || event == EVENT_OBJECT_LOCATIONCHANGE)
+        ++g_trackedKinds;
+}
+
+LRESULT CALLBACK MarkerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == kReferenceEventCount) return wParam ? g_trackedKinds : g_events;
+    return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
 
 void CALLBACK TimerProc(HWND, UINT, UINT_PTR, DWORD) { GetForegroundWindow(); }
 
@@ -64,7 +80,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
              : mode == L"range"      ? Mode::Range
                                      : Mode::Timer;
     WNDCLASSW wc{};
-    wc.lpfnWndProc = DefWindowProcW;
+    wc.lpfnWndProc = MarkerProc;
     wc.hInstance = instance;
     wc.lpszClassName = kBenchReferenceClass;
     RegisterClassW(&wc);
@@ -75,7 +91,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     if (g_mode == Mode::Timer) {
         SetTimer(nullptr, 0, 300, TimerProc);
     } else if (g_mode == Mode::Range) {
-        hook = SetWinEventHook(EVENT_CONSOLE_CARET, EVENT_OBJECT_LOCATIONCHANGE, nullptr, IgnoreProc,
+        hook = SetWinEventHook(EVENT_CONSOLE_CARET, EVENT_OBJECT_LOCATIONCHANGE, nullptr, CountProc,
                                0, 0, WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS);
     } else {
         hook = SetWinEventHook(EVENT_OBJECT_SHOW, EVENT_OBJECT_LOCATIONCHANGE, nullptr, CaretProc, 0,

@@ -106,6 +106,9 @@ void PrintRatio(const char* what, double ours, double reference, const char* aim
 }
 
 constexpr wchar_t kBenchReferenceClass[] = L"OrvaneBenchReference";
+// The events the reference of the whole range has heard (bench_reference.cpp): wParam 0 every
+// one, 1 those of the kinds the program hooks.
+constexpr UINT kReferenceEventCount = WM_APP + 1;
 
 // A bare reference program in one of its modes (bench_reference.cpp), once its window is there.
 struct Reference {
@@ -281,12 +284,14 @@ void MeasureThreadsOverHangs(const Program& program, HWND window, SlowAnswerSign
 
 // ---- CPU ----
 
-// The program's CPU time beside a reference program in `mode` over the same period, with
-// whatever is in front; prints both and their ratio.
-void MeasureCpuBeside(const Program& program, const wchar_t* mode, const char* referenceWhat,
-                      const char* situation, const char* aim, std::optional<long> server,
-                      int seconds) {
-    Reference reference = Reference::Start(mode);
+constexpr char kTimerReference[] =
+    "reference, a bare program whose 300 ms timer asks for the foreground window";
+
+// The program's CPU time beside a reference program over the same period, with whatever is in
+// front; prints both and their ratio.
+void MeasureCpuBeside(const Program& program, const Reference& reference,
+                      const char* referenceWhat, const char* situation, const char* aim,
+                      std::optional<long> server, int seconds) {
     if (!reference.hostPid || !program.hostPid) {
         std::printf("tracking_bench: %s: a Linux process was not found in /proc\n", situation);
         return;
@@ -296,11 +301,14 @@ void MeasureCpuBeside(const Program& program, const wchar_t* mode, const char* r
     const bench::CpuPeriod period = bench::MeasureCpu(subjects, server, seconds);
     bench::PrintCpu(situation, subjects, period);
     PrintRatio(situation, period.figures[1].threadsMs, period.figures[0].threadsMs, aim);
-    reference.process->Terminate();
 }
 
-constexpr char kTimerReference[] =
-    "reference, a bare program whose 300 ms timer asks for the foreground window";
+void MeasureIdle(const Program& program, const char* situation, const char* aim,
+                 std::optional<long> server, int seconds) {
+    Reference reference = Reference::Start(L"timer");
+    MeasureCpuBeside(program, reference, kTimerReference, situation, aim, server, seconds);
+    if (reference.process) reference.process->Terminate();
+}
 
 // A console program in front of the caret window.
 void MeasureConsole(const Program& program, std::optional<long> server, int seconds) {
@@ -338,21 +346,37 @@ void MeasureConsole(const Program& program, std::optional<long> server, int seco
 
 // Small windows come and go all over the desktop while the caret window is in front.
 void MeasureChurn(const Program& program, std::optional<long> server, int seconds) {
-    auto churn = e2e::ChildProcess::Start(FixturePath(ORVANE_E2E_FIXTURE_CHURN_WINDOWS), L"90");
+    auto churn = e2e::ChildProcess::Start(FixturePath(ORVANE_E2E_FIXTURE_CHURN_WINDOWS),
+                                          L"90 events");
     HWND control = churn ? WaitForWindow(fixture::kChurnWindowClass, churn->Id()) : nullptr;
     if (!control) {
         std::printf("tracking_bench: the window churn did not start\n");
         return;
     }
-    const LRESULT madeBefore = SendMessageW(control, fixture::kChurnWindowsMade, 0, 0);
+    Reference reference = Reference::Start(L"range");
+    if (!reference.marker) return;
+    struct Counts {
+        LRESULT windows, events, trackedKinds;
+    };
+    auto counts = [&] {
+        return Counts{SendMessageW(control, fixture::kChurnWindowsMade, 0, 0),
+                      SendMessageW(reference.marker, kReferenceEventCount, 0, 0),
+                      SendMessageW(reference.marker, kReferenceEventCount, 1, 0)};
+    };
+    const Counts before = counts();
     const double start = Now();
-    MeasureCpuBeside(program, L"range",
+    MeasureCpuBeside(program, reference,
                      "reference, a bare hook of every event from the console caret to the "
                      "location change, ignoring each",
                      "busy desktop, caret window in front", "at or below 1x", server, seconds);
-    const LRESULT made = SendMessageW(control, fixture::kChurnWindowsMade, 0, 0) - madeBefore;
-    std::printf("  (the churn made, showed, hid and destroyed %.0f windows a second meanwhile)\n",
-                static_cast<double>(made) * 1000.0 / (Now() - start));
+    const Counts after = counts();
+    auto perSecond = [&](LRESULT count) { return static_cast<double>(count) * 1000.0 / (Now() - start); };
+    std::printf("  (meanwhile the churn made, showed, hid and destroyed %.0f windows a second, with "
+                "a pointer move each; the bare hook heard %.0f events a second, %.0f of them of "
+                "the kinds Orvane hooks)\n",
+                perSecond(after.windows - before.windows), perSecond(after.events - before.events),
+                perSecond(after.trackedKinds - before.trackedKinds));
+    reference.process->Terminate();
     churn->Terminate();
 }
 
@@ -412,10 +436,8 @@ int Run(int moves, int seconds) {
 
     if (seconds > 0) {
         BringToFront(window);
-        MeasureCpuBeside(*program, L"timer", kTimerReference,
-                         "idle, caret window in front, Show Caps Lock on",
-                         "no worse than the 1.21-1.33x measured before", server,
-                         seconds);
+        MeasureIdle(*program, "idle, caret window in front, Show Caps Lock on",
+                    "no worse than the 1.21-1.33x measured before", server, seconds);
         MeasureConsole(*program, server, seconds);
         BringToFront(window);
         MeasureChurn(*program, server, seconds);
@@ -426,9 +448,8 @@ int Run(int moves, int seconds) {
         program = Program::Start();
         if (!program) return std::printf("tracking_bench: Orvane did not start again\n"), 1;
         BringToFront(window);
-        MeasureCpuBeside(*program, L"timer", kTimerReference,
-                         "idle, caret window in front, Show Caps Lock off", "within 1.2x", server,
-                         seconds);
+        MeasureIdle(*program, "idle, caret window in front, Show Caps Lock off", "within 1.2x",
+                    server, seconds);
     }
     program->Quit();
     return 0;
