@@ -66,7 +66,8 @@ dist: deps $(WIN_BUILD)/build.ninja
 	cmake --build $(WIN_BUILD) --target orvane_dist
 
 # Speed figures, printed (never asserted): icon rebuilds, flag loading, indicator painting; then,
-# on a desktop with the shell of its own, caret move to indicator move and idle CPU (about 3 min).
+# on a desktop with the shell of its own, caret move to indicator move, hangs, and CPU while idle,
+# with a console in front and on a busy desktop (about 5 min).
 bench: windows
 	tools/with-xvfb tools/wine-session $(PREFIX) tools/wine-run $(WIN_BUILD)/tests/render/render_bench.exe
 	tools/e2e-desktop $(WIN_BUILD)/bench-prefix $(WIN_BUILD)/tests/e2e/e2e_shell_wait.exe \

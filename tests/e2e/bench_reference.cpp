@@ -1,7 +1,12 @@
 // The least a program can do for each figure of the tracking bench, as its reference:
 //   bench_reference.exe system      a caret hook that answers with GetGUIThreadInfo alone;
 //   bench_reference.exe accessible  a caret hook that makes only the two accessibility calls;
-//   bench_reference.exe timer       a 300 ms timer that only asks for the foreground window.
+//   bench_reference.exe timer       a 300 ms timer that only asks for the foreground window;
+//   bench_reference.exe range       a hook of every event from the console caret to the location
+//                                   change, which only counts each one (what a busy desktop costs
+//                                   a program that hears all of them); its window answers
+//                                   kReferenceEventCount (wParam 0: every event, 1: those of the
+//                                   kinds the program hooks).
 // The hooks move a small window of class kBenchReferenceClass to the caret's bottom-right
 // corner, where the program puts its indicator with the position "right, below".
 #include <windows.h>
@@ -12,8 +17,9 @@
 namespace {
 
 constexpr wchar_t kBenchReferenceClass[] = L"OrvaneBenchReference";
+constexpr UINT kReferenceEventCount = WM_APP + 1;
 
-enum class Mode { System, Accessible, Timer };
+enum class Mode { System, Accessible, Timer, Range };
 Mode g_mode = Mode::Timer;
 HWND g_marker = nullptr;
 
@@ -47,6 +53,21 @@ void CALLBACK CaretProc(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG idObject, LO
     VariantClear(&child);
 }
 
+LONG g_events = 0;
+LONG g_trackedKinds = 0;
+
+void CALLBACK CountProc(HWINEVENTHOOK, DWORD event, HWND, LONG, LONG, DWORD, DWORD) {
+    ++g_events;
+    if (event == EVENT_CONSOLE_CARET || event == EVENT_OBJECT_DESTROY ||
+        event == EVENT_OBJECT_SHOW || event == EVENT_OBJECT_LOCATIONCHANGE)
+        ++g_trackedKinds;
+}
+
+LRESULT CALLBACK MarkerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == kReferenceEventCount) return wParam ? g_trackedKinds : g_events;
+    return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
 void CALLBACK TimerProc(HWND, UINT, UINT_PTR, DWORD) { GetForegroundWindow(); }
 
 }  // namespace
@@ -54,9 +75,12 @@ void CALLBACK TimerProc(HWND, UINT, UINT_PTR, DWORD) { GetForegroundWindow(); }
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     CoInitialize(nullptr);
     const std::wstring mode = __argc > 1 ? __wargv[1] : L"timer";
-    g_mode = mode == L"system" ? Mode::System : mode == L"accessible" ? Mode::Accessible : Mode::Timer;
+    g_mode = mode == L"system"       ? Mode::System
+             : mode == L"accessible" ? Mode::Accessible
+             : mode == L"range"      ? Mode::Range
+                                     : Mode::Timer;
     WNDCLASSW wc{};
-    wc.lpfnWndProc = DefWindowProcW;
+    wc.lpfnWndProc = MarkerProc;
     wc.hInstance = instance;
     wc.lpszClassName = kBenchReferenceClass;
     RegisterClassW(&wc);
@@ -66,6 +90,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     HWINEVENTHOOK hook = nullptr;
     if (g_mode == Mode::Timer) {
         SetTimer(nullptr, 0, 300, TimerProc);
+    } else if (g_mode == Mode::Range) {
+        hook = SetWinEventHook(EVENT_CONSOLE_CARET, EVENT_OBJECT_LOCATIONCHANGE, nullptr, CountProc,
+                               0, 0, WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS);
     } else {
         hook = SetWinEventHook(EVENT_OBJECT_SHOW, EVENT_OBJECT_LOCATIONCHANGE, nullptr, CaretProc, 0,
                                0, WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS);
