@@ -223,7 +223,6 @@ std::optional<LRESULT> CMainDlg::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM 
         return std::nullopt;
     case UM_SET_UI_LANGUAGE: return OnSetUILanguage(LOWORD(wParam));
     case UM_CARET_RECT: return OnCaretRect(wParam, lParam);
-    case UM_CONSOLE_CARET: return OnConsoleCaret(wParam, lParam);
     case UM_CONSOLE_READ: return OnConsoleRead(wParam);
     case UM_CARET_FACT: return OnCaretFact(wParam, lParam);
     case UM_HIDE_INDICATOR: return OnHideIndicator();
@@ -440,8 +439,13 @@ void CMainDlg::TickConsole() {
         // not wait on: the reader's answer (OnConsoleRead) finishes the tick.
         m_consoleReader.Request(*this);
     } else if (m_rcConsoleRead && m_hwndConsoleRead == window) {
-        // Nothing changed since that read: a new one would find the same.
-        Carry(m_caret.ConsoleCursor(ToWindowId(window), ToScreenRect(*m_rcConsoleRead)));
+        // Nothing changed since that read: a new one would find the same. An indicator that
+        // already stands there is left alone (placing it asks the system about the monitor).
+        const ScreenRect cursor = ToScreenRect(*m_rcConsoleRead);
+        const bool standsThere = m_caret.Shown() && m_caret.Window() == ToWindowId(window) &&
+                                 m_caret.Rect() == cursor && m_pIndicator && m_pIndicator->Hwnd() &&
+                                 IsWindowVisible(m_pIndicator->Hwnd());
+        if (!standsThere) Carry(m_caret.ConsoleCursor(ToWindowId(window), cursor));
     }
 }
 
@@ -543,16 +547,6 @@ LRESULT CMainDlg::OnCaretFact(WPARAM wParam, LPARAM lParam) {
         if (ConsoleCellToScreenRect(fact.cell.column, fact.cell.row, rc)) consoleRect = ToScreenRect(rc);
     }
     Carry(m_caret.Apply(fact, ToWindowId(GetAncestor(window, GA_ROOT)), consoleRect));
-    return 0;
-}
-
-LRESULT CMainDlg::OnConsoleCaret(WPARAM wParam, LPARAM lParam) {
-    // The cursor the latest read found has moved.
-    m_consoleSchedule.Changed();
-    const ConsoleCell cell = UnpackConsoleCell(wParam, lParam);
-    // A scrolled-away cell places nothing: the indicator stays where it was.
-    RECT rc{};
-    if (ConsoleCellToScreenRect(cell.column, cell.row, rc)) Carry(m_caret.Reported(ToScreenRect(rc)));
     return 0;
 }
 

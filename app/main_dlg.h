@@ -131,7 +131,6 @@ private:
     LRESULT OnSettings();
     LRESULT OnSetUILanguage(WORD wLanguageID);
     LRESULT OnCaretRect(WPARAM wParam, LPARAM lParam);
-    LRESULT OnConsoleCaret(WPARAM wParam, LPARAM lParam);
     LRESULT OnConsoleRead(WPARAM wParam);
     LRESULT OnCaretFact(WPARAM wParam, LPARAM lParam);
     LRESULT OnHideIndicator();

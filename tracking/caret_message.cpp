@@ -27,12 +27,3 @@ ConsoleCell ConsoleCellFromChildId(int32_t childId) {
     const auto bits = static_cast<uintptr_t>(static_cast<uint32_t>(childId));
     return {Field(bits, 0), Field(bits, 16)};
 }
-
-CaretRectParams PackConsoleCell(ConsoleCell cell) {
-    return {static_cast<uintptr_t>(static_cast<intptr_t>(cell.column)),
-            static_cast<intptr_t>(cell.row)};
-}
-
-ConsoleCell UnpackConsoleCell(uintptr_t wParam, intptr_t lParam) {
-    return {Field(wParam, 0), Field(static_cast<uintptr_t>(lParam), 0)};
-}

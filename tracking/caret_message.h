@@ -24,6 +24,3 @@ struct ConsoleCell {
 // The console caret event carries the column in the low and the row in the high 16 bits of its
 // child id.
 ConsoleCell ConsoleCellFromChildId(int32_t childId);
-// The message's parameters: each is the signed 16-bit value, sign-extended.
-CaretRectParams PackConsoleCell(ConsoleCell cell);
-ConsoleCell UnpackConsoleCell(uintptr_t wParam, intptr_t lParam);

@@ -4,9 +4,10 @@
 // app/messages.h.
 #include <windows.h>
 
-// wParam low word: caret column, lParam low word: caret row, both signed.
-inline constexpr UINT UM_CONSOLE_CARET = 0x0C02;
-// wParam: left and top, lParam: width and height, each a signed 16-bit field (low word first).
+// 0x0C02 carried a console caret cell; console carets now come as facts (UM_CARET_FACT).
+// A caret rectangle handed to the dialog for the caret as it stands, which it places the indicator
+// next to. wParam: left and top, lParam: width and height, each a signed 16-bit field (low word
+// first).
 inline constexpr UINT UM_CARET_RECT = 0x0C03;
 inline constexpr UINT UM_HIDE_INDICATOR = 0x0C04;
 // wParam: the number of the console read whose result is ready (CConsoleReader::Take).

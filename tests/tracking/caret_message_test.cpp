@@ -2,6 +2,7 @@
 // from a window event's child id.
 #include <gtest/gtest.h>
 
+#include "tracking/caret_fact.h"
 #include "tracking/caret_message.h"
 
 namespace {
@@ -68,11 +69,12 @@ TEST_P(ConsoleCellMessageTest, FromChildIdThroughTheMessage) {
     const CellCase& c = GetParam();
     const ConsoleCell cell = ConsoleCellFromChildId(c.childId);
     EXPECT_EQ(cell, c.expected);
-    const CaretRectParams params = PackConsoleCell(cell);
-    // Negative values travel sign-extended and come back as they went.
-    EXPECT_EQ(static_cast<intptr_t>(params.wParam), intptr_t{cell.column});
-    EXPECT_EQ(params.lParam, intptr_t{cell.row});
-    EXPECT_EQ(UnpackConsoleCell(params.wParam, params.lParam), c.expected);
+    CaretFact fact;
+    fact.kind = CaretFactKind::ConsoleCaret;
+    fact.cell = cell;
+    // Negative values come back as they went.
+    const CaretFactParams params = PackCaretFact(fact);
+    EXPECT_EQ(UnpackCaretFact(params.wParam, params.lParam).cell, c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ConsoleCellMessageTest, ::testing::ValuesIn(kCells));

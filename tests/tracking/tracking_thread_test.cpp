@@ -160,8 +160,10 @@ TEST_F(TrackingThreadTest, AHungApplicationIsLeftBehindAndOthersAreFollowed) {
         rect = NextRect(50);
         return rect == back;
     }));
-    for (const CaretFact& fact : m_seen)
-        if (fact.kind == CaretFactKind::Found) EXPECT_EQ(fact.generation, m_generation);
+    for (const CaretFact& fact : m_seen) {
+        if (fact.kind != CaretFactKind::Found) continue;
+        EXPECT_EQ(fact.generation, m_generation);
+    }
 }
 
 TEST_F(TrackingThreadTest, AThreadLeftBehindAsksNothingMore) {
