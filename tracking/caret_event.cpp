@@ -40,8 +40,9 @@ void PostCaretFact(HWND dialog, const CaretFact& fact) {
 }
 
 CCaretReporter::CCaretReporter(HWND dialog, uint32_t generation, const std::atomic<bool>& letGo,
-                               WindowEventCounts& counts)
-    : m_hwndDialog(dialog), m_generation(generation), m_letGo(letGo), m_counts(counts) {}
+                               WindowEventCounts& counts, IntegrityLookup integrity)
+    : m_hwndDialog(dialog), m_generation(generation), m_letGo(letGo), m_counts(counts),
+      m_integrity(integrity) {}
 
 void CCaretReporter::Post(CaretFactKind kind, HWND window, CaretFact fact) {
     if (m_letGo) return;
@@ -105,7 +106,9 @@ void CCaretReporter::Ask(HWND window, LONG idChild) {
     }
     m_bAsking = true;
     Post(CaretFactKind::Asking, window);
-    const std::optional<RECT> rc = AskCaretObject(window, OBJID_CARET, idChild);
+    const std::optional<RECT> rc = m_integrity.RoutesForWindow(window).caretObject
+                                       ? AskCaretObject(window, OBJID_CARET, idChild)
+                                       : std::nullopt;
     m_bAsking = false;
     CaretFact fact;
     if (rc) {

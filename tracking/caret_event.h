@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "tracking/caret_fact.h"
+#include "tracking/process_integrity.h"
 #include "tracking/window_event_counts.h"
 
 // The system caret of the window's thread, on the screen, when the system knows one (a caret
@@ -22,9 +23,10 @@ void PostCaretFact(HWND dialog, const CaretFact& fact);
 class CCaretReporter {
 public:
     // Facts go to `dialog` stamped with `generation`; once `letGo` is set nothing more is asked
-    // or posted. Window moves are counted in `counts`.
+    // or posted. Window moves are counted in `counts`. `integrity` reads the integrity level of
+    // a window's process (ProcessIntegrityLevel).
     CCaretReporter(HWND dialog, uint32_t generation, const std::atomic<bool>& letGo,
-                   WindowEventCounts& counts);
+                   WindowEventCounts& counts, IntegrityLookup integrity = ProcessIntegrityLevel);
     CCaretReporter(const CCaretReporter&) = delete;
     CCaretReporter& operator=(const CCaretReporter&) = delete;
 
@@ -40,7 +42,8 @@ private:
     void CaretShownOrMoved(HWND window, LONG idChild);
     // Asks the caret object. A question runs at a time: a show or move that arrives while one
     // waits (its calls take this thread's incoming messages meanwhile) is told as a move, which
-    // the dialog asks again for once the question is done.
+    // the dialog asks again for once the question is done. A window of a process of higher
+    // integrity is not asked (the system would refuse it): its question ends unanswered at once.
     void Ask(HWND window, LONG idChild);
     void Post(CaretFactKind kind, HWND window, CaretFact fact = {});
 
@@ -48,5 +51,6 @@ private:
     uint32_t m_generation;
     const std::atomic<bool>& m_letGo;
     WindowEventCounts& m_counts;
+    CProcessIntegrity m_integrity;
     bool m_bAsking = false;
 };

@@ -14,6 +14,7 @@ struct CConsoleReader::Shared {
     std::optional<ConsoleReading> result;           // under guard: not taken yet
     ConsoleFunctions console;
     HWND dialog = nullptr;
+    IntegrityLookup integrity = nullptr;
     UniqueKernelHandle wake;                        // auto-reset: a request, or the stop
     CConsoleGeometry geometry;                      // the thread's own, kept between reads
 };
@@ -31,10 +32,15 @@ std::atomic<UINT_PTR> g_nextNumber{1};
 // next one's attach from working until it lets go.
 std::mutex g_attached;
 
-ConsoleReading Read(CConsoleReader::Shared& shared, const ForegroundWindowState& foreground) {
+ConsoleReading Read(CConsoleReader::Shared& shared, CProcessIntegrity& integrity,
+                    const ForegroundWindowState& foreground) {
     ConsoleReading reading;
     reading.number = g_nextNumber++;
     reading.window = foreground.m_hwndForeground;
+    if (!integrity.RoutesForProcess(foreground.m_dwForegroundProcessId).consoleAttach) {
+        reading.geometry = shared.geometry;
+        return reading;
+    }
     std::unique_lock attached(g_attached, std::try_to_lock);
     if (!attached) {
         reading.busy = true;
@@ -58,6 +64,7 @@ DWORD WINAPI ThreadProc(LPVOID parameter) {
     const std::shared_ptr<CConsoleReader::Shared> shared = *std::unique_ptr<
         std::shared_ptr<CConsoleReader::Shared>>(
         static_cast<std::shared_ptr<CConsoleReader::Shared>*>(parameter));
+    CProcessIntegrity integrity(shared->integrity);
     for (;;) {
         if (WaitForSingleObject(shared->wake.get(), INFINITE) != WAIT_OBJECT_0) return 0;
         ForegroundWindowState foreground;
@@ -67,7 +74,7 @@ DWORD WINAPI ThreadProc(LPVOID parameter) {
             if (!shared->request) continue;
             foreground = *std::exchange(shared->request, std::nullopt);
         }
-        ConsoleReading reading = Read(*shared, foreground);
+        ConsoleReading reading = Read(*shared, integrity, foreground);
         std::lock_guard lock(shared->guard);
         if (shared->closed) return 0;
         const UINT_PTR number = reading.number;
@@ -78,11 +85,12 @@ DWORD WINAPI ThreadProc(LPVOID parameter) {
 
 }  // namespace
 
-bool CConsoleReader::Start(const ConsoleFunctions& console, HWND dialog) {
+bool CConsoleReader::Start(const ConsoleFunctions& console, HWND dialog, IntegrityLookup integrity) {
     Stop();
     auto shared = std::make_shared<Shared>();
     shared->console = console;
     shared->dialog = dialog;
+    shared->integrity = integrity;
     shared->wake.reset(CreateEventW(nullptr, FALSE, FALSE, nullptr));
     if (!shared->wake) return false;
     // The thread's own reference, handed over only when the thread exists.

@@ -13,6 +13,7 @@
 #include "tracking/console_caret.h"
 #include "tracking/console_functions.h"
 #include "tracking/foreground_window.h"
+#include "tracking/process_integrity.h"
 
 // What one read found, for the console window it was asked for.
 struct ConsoleReading {
@@ -35,8 +36,11 @@ public:
     CConsoleReader& operator=(const CConsoleReader&) = delete;
 
     // Starts the thread, which reads with `console` and posts its results to `dialog`. False
-    // when it cannot be made.
-    bool Start(const ConsoleFunctions& console, HWND dialog);
+    // when it cannot be made. A console whose process is of higher integrity (`integrity`
+    // stands for ProcessIntegrityLevel) is not attached to: the system would refuse it, and its
+    // reading finds no layout and no cursor, as a failed attach does.
+    bool Start(const ConsoleFunctions& console, HWND dialog,
+               IntegrityLookup integrity = ProcessIntegrityLevel);
     // Asks for a read of the examined console window. A request the thread has not begun yet is
     // replaced by this one, so that requests never pile up behind a console that is slow to
     // answer.

@@ -14,6 +14,7 @@ struct CTrackingThread::Shared {
     HWND dialog = nullptr;
     uint32_t generation = 0;
     HookInstaller install = nullptr;
+    IntegrityLookup integrity = nullptr;
     std::shared_ptr<WindowEventCounts> counts;
     std::atomic<bool> letGo{false};
     std::mutex guard;
@@ -99,7 +100,8 @@ void Run(CTrackingThread::Shared& shared) {
     // The caret object's proxy needs COM, and cancelling a call needs a single-threaded
     // apartment.
     CCallCanceller canceller(askWindow.get());
-    CCaretReporter reporter(shared.dialog, shared.generation, shared.letGo, *shared.counts);
+    CCaretReporter reporter(shared.dialog, shared.generation, shared.letGo, *shared.counts,
+                            shared.integrity);
     t_reporter = &reporter;
     // Out of context and skipping this process: the program's own windows (the settings
     // dialog) never move the indicator. The callbacks come through this thread's loop.
@@ -149,6 +151,7 @@ bool CTrackingThread::Start(HWND dialog, uint32_t generation) {
     shared->dialog = dialog;
     shared->generation = generation;
     shared->install = m_install;
+    shared->integrity = m_integrity;
     shared->counts = m_counts;
     shared->started.reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     if (!shared->started) return false;

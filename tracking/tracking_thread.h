@@ -10,14 +10,17 @@
 #include <memory>
 
 #include "framework/unique_handle.h"
+#include "tracking/process_integrity.h"
 #include "tracking/window_event_counts.h"
 
 class CTrackingThread {
 public:
     using HookInstaller = HWINEVENTHOOK(WINAPI*)(DWORD, DWORD, HMODULE, WINEVENTPROC, DWORD, DWORD, DWORD);
 
-    // `install` stands for SetWinEventHook.
-    explicit CTrackingThread(HookInstaller install = SetWinEventHook) : m_install(install) {}
+    // `install` stands for SetWinEventHook, `integrity` for ProcessIntegrityLevel.
+    explicit CTrackingThread(HookInstaller install = SetWinEventHook,
+                             IntegrityLookup integrity = ProcessIntegrityLevel)
+        : m_install(install), m_integrity(integrity) {}
     ~CTrackingThread() { Stop(); }
     CTrackingThread(const CTrackingThread&) = delete;
     CTrackingThread& operator=(const CTrackingThread&) = delete;
@@ -50,6 +53,7 @@ private:
     void Release();
 
     HookInstaller m_install;
+    IntegrityLookup m_integrity;
     std::shared_ptr<Shared> m_shared;
     std::shared_ptr<WindowEventCounts> m_counts = std::make_shared<WindowEventCounts>();
     UniqueKernelHandle m_hThread;

@@ -205,6 +205,50 @@ TEST_F(CaretEventTest, SystemCaretIsTakenFromTheSystemWithoutAskingTheApplicatio
     EXPECT_EQ(requests, 0u) << "the application was asked for its caret object";
 }
 
+TEST_F(CaretEventTest, AWindowOfAHigherProcessIsNotAskedForItsCaretObject) {
+    using namespace integrity;
+    struct Case {
+        std::optional<IntegrityLevel> fixture;  // this process is at the medium level
+        bool asked;
+    };
+    const Case cases[] = {{kMedium, true}, {kLow, true}, {std::nullopt, true},
+                          {kMediumPlus, false}, {kHigh, false}, {kSystem, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "fixture at " << std::hex << c.fixture.value_or(0xFFFFFFFF));
+        tracking_test::SetFakeIntegrity(m_fixture->Id(), c.fixture);
+        m_reporter.emplace(m_dialog.get(), kGeneration, m_letGo, m_counts, tracking_test::FakeIntegrityLevel);
+        ASSERT_TRUE(Command(fixture::kCaretServeSystemCaret, 0));
+        const LRESULT before = SendMessageW(m_top, fixture::kCaretObjectRequests, 0, 0);
+        ASSERT_TRUE(ShowCaret(40, 20, 1, 18, false));
+        Handle(EVENT_OBJECT_SHOW, m_top);
+        ASSERT_TRUE(ShowCaret(8, 3, 2, 16, true));
+        Handle(EVENT_OBJECT_LOCATIONCHANGE, m_field);
+        m_reporter->AskFor(m_field, CHILDID_SELF);
+        const std::vector<CaretFact> facts = Facts();
+        const LRESULT requests = SendMessageW(m_top, fixture::kCaretObjectRequests, 0, 0) - before;
+        if (c.asked) {
+            EXPECT_EQ(requests, 3);
+            std::vector<CaretFact> expected = Answered(m_top, Expected(40, 20, 1, 18, false));
+            for (int i = 0; i < 2; ++i)
+                for (const CaretFact& fact : Answered(m_field, Expected(8, 3, 2, 16, true))) expected.push_back(fact);
+            EXPECT_EQ(facts, expected);
+        } else {
+            // Each question ends at once, as one the application did not answer.
+            EXPECT_EQ(requests, 0) << "privilege isolation would have refused these";
+            std::vector<CaretFact> expected = NotAnswered(m_top);
+            for (int i = 0; i < 2; ++i)
+                for (const CaretFact& fact : NotAnswered(m_field)) expected.push_back(fact);
+            EXPECT_EQ(facts, expected);
+        }
+        // A system caret works across integrity levels: it is followed whatever the level.
+        ASSERT_TRUE(Command(fixture::kCaretServeSystemCaret, 1));
+        ASSERT_TRUE(ShowCaret(30, 4, 2, 16, true));
+        Handle(EVENT_OBJECT_SHOW, m_field);
+        EXPECT_EQ(Facts(), std::vector<CaretFact>{Fact(CaretFactKind::Found, m_field, Expected(30, 4, 2, 16, true),
+                                                       CaretRoute::SystemCaret)});
+    }
+}
+
 TEST_F(CaretEventTest, AnApplicationSlowToGiveItsCaretObjectIsGivenUpOn) {
     ASSERT_TRUE(ShowCaret(40, 20, 1, 18, false));
     ASSERT_TRUE(Command(fixture::kCaretSlowAnswers, 2000, fixture::kSlowObject));

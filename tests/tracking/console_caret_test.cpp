@@ -16,6 +16,7 @@
 #include "tracking/caret_event.h"
 #include "tracking/caret_message.h"
 #include "tracking/console_caret.h"
+#include "tracking/console_reader.h"
 #include "tracking/foreground_window.h"
 
 namespace {
@@ -199,6 +200,43 @@ TEST_F(ConsoleCaretTest, LayoutOfTheConsoleUnderWinesStubIsNone) {
     EXPECT_TRUE(Detached());
     EXPECT_EQ(GetForegroundLayout(m_state, m_console, GetKeyboardLayout, nullptr), nullptr);
     EXPECT_TRUE(Detached());
+}
+
+std::atomic<int> g_attaches{0};
+BOOL WINAPI CountedAttach(DWORD processId) {
+    ++g_attaches;
+    return AttachConsole(processId);
+}
+
+TEST_F(ConsoleCaretTest, TheReaderDoesNotAttachToAConsoleOfAHigherProcess) {
+    using namespace integrity;
+    ASSERT_TRUE(MoveCursor(10, 5));
+    ConsoleFunctions counted = m_console;
+    counted.attach = CountedAttach;
+    const tracking_test::TestWindow dialog = tracking_test::CreateMessageWindow();
+    const struct {
+        std::optional<IntegrityLevel> fixture;  // this process is at the medium level
+        bool attached;
+    } cases[] = {{kMedium, true}, {std::nullopt, true}, {kHigh, false}, {kMediumPlus, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "fixture at " << std::hex << c.fixture.value_or(0xFFFFFFFF));
+        tracking_test::SetFakeIntegrity(m_fixture->Id(), c.fixture);
+        CConsoleReader reader;
+        ASSERT_TRUE(reader.Start(counted, dialog.get(), tracking_test::FakeIntegrityLevel));
+        g_attaches = 0;
+        reader.Request(m_state);
+        const std::optional<MSG> read = tracking_test::WaitForMessage(dialog.get(), UM_CONSOLE_READ);
+        ASSERT_TRUE(read);
+        const std::optional<ConsoleReading> reading = reader.Take(read->wParam);
+        ASSERT_TRUE(reading);
+        EXPECT_EQ(reading->window, m_window);
+        EXPECT_FALSE(reading->busy);
+        EXPECT_EQ(g_attaches > 0, c.attached);
+        EXPECT_EQ(reading->caretFound, c.attached);
+        // The layout is none either way under Wine (its console layout query is a stub).
+        EXPECT_EQ(reading->layout, nullptr);
+        EXPECT_TRUE(Detached());
+    }
 }
 
 // The console caret event through a real out-of-context hook, as the tracking thread hears it.

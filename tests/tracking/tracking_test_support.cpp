@@ -1,5 +1,6 @@
 #include "tests/tracking/tracking_test_support.h"
 
+#include <atomic>
 #include <set>
 #include <string>
 #include <utility>
@@ -156,6 +157,26 @@ HWND FixtureProcess::WaitForWindow(const wchar_t* className) const {
 bool BringToFront(HWND window) {
     SetForegroundWindow(window);
     return WaitUntil([&] { return GetForegroundWindow() == window; });
+}
+
+namespace {
+
+std::atomic<DWORD> g_fakeProcess{0};
+constexpr int64_t kUnreadable = -1;
+std::atomic<int64_t> g_fakeLevel{kUnreadable};
+
+}  // namespace
+
+void SetFakeIntegrity(DWORD processId, std::optional<IntegrityLevel> level) {
+    g_fakeLevel = level ? int64_t{*level} : kUnreadable;
+    g_fakeProcess = processId;
+}
+
+std::optional<IntegrityLevel> FakeIntegrityLevel(HANDLE process) {
+    if (GetProcessId(process) != g_fakeProcess) return integrity::kMedium;
+    const int64_t level = g_fakeLevel;
+    if (level == kUnreadable) return std::nullopt;
+    return static_cast<IntegrityLevel>(level);
 }
 
 }  // namespace tracking_test

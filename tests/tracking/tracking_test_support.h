@@ -10,6 +10,7 @@
 
 #include "framework/unique_handle.h"
 #include "tracking/caret_fact.h"
+#include "tracking/integrity_level.h"
 
 namespace tracking_test {
 
@@ -89,5 +90,11 @@ private:
 
 // Puts `window` (of this or another process) in front and waits until it is.
 bool BringToFront(HWND window);
+
+// An integrity lookup standing in for the system's (ProcessIntegrityLevel): the process named with
+// SetFakeIntegrity is at the level given there (none: it cannot be read), every other process,
+// this one included, at the medium level. Any thread may ask.
+void SetFakeIntegrity(DWORD processId, std::optional<IntegrityLevel> level);
+std::optional<IntegrityLevel> FakeIntegrityLevel(HANDLE process);
 
 }  // namespace tracking_test

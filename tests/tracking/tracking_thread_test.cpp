@@ -265,6 +265,25 @@ TEST_F(TrackingThreadTest, NothingReachesTheOwnerOnceStoppedDuringAHang) {
     EXPECT_FALSE(tracking_test::WaitForFact(m_dialog.get(), 1000));
 }
 
+TEST_F(TrackingThreadTest, AWindowOfAHigherProcessIsFollowedOnlyByItsSystemCaret) {
+    m_thread.Stop();
+    tracking_test::SetFakeIntegrity(m_fixtures[0]->Id(), integrity::kHigh);
+    CTrackingThread thread(SetWinEventHook, tracking_test::FakeIntegrityLevel);
+    ASSERT_TRUE(thread.Start(m_dialog.get(), m_generation));
+    MoveCaret(m_top[0], 10, 20);
+    const std::optional<CaretFact> asking = tracking_test::WaitForFact(m_dialog.get());
+    ASSERT_TRUE(asking);
+    EXPECT_EQ(asking->kind, CaretFactKind::Asking);
+    const std::optional<CaretFact> answer = tracking_test::WaitForFact(m_dialog.get());
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->kind, CaretFactKind::Unanswered);
+    EXPECT_EQ(Requests(m_top[0]), 0);
+    ASSERT_TRUE(Command(m_top[0], fixture::kCaretServeSystemCaret, 1));
+    const ScreenRect expected = MoveCaret(m_top[0], 60, 20);
+    EXPECT_EQ(NextRect(), expected);
+    thread.Stop();
+}
+
 // SetWinEventHook as the system might answer it on a bad day.
 int g_failingInstalls = 0;
 DWORD g_slowInstallMs = 0;
