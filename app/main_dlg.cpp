@@ -546,7 +546,12 @@ LRESULT CMainDlg::OnCaretFact(WPARAM wParam, LPARAM lParam) {
         RECT rc{};
         if (ConsoleCellToScreenRect(fact.cell.column, fact.cell.row, rc)) consoleRect = ToScreenRect(rc);
     }
-    Carry(m_caret.Apply(fact, ToWindowId(GetAncestor(window, GA_ROOT)), consoleRect));
+    // A caret that moves within its window keeps its top-level window: no question to the
+    // system for each move.
+    const WindowId root = fact.window == m_caret.Window() && m_caret.Root()
+                              ? m_caret.Root()
+                              : ToWindowId(GetAncestor(window, GA_ROOT));
+    Carry(m_caret.Apply(fact, root, consoleRect));
     return 0;
 }
 

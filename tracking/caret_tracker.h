@@ -74,6 +74,8 @@ public:
 
     bool Shown() const { return m_shown; }
     WindowId Window() const { return m_window; }
+    // The top-level window of Window(), as given with it.
+    WindowId Root() const { return m_root; }
     const ScreenRect& Rect() const { return m_rect; }
     std::optional<CaretTarget> Asking() const;
 
