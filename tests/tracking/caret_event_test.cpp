@@ -71,6 +71,10 @@ protected:
             m_field = FindWindowExW(m_top, nullptr, fixture::kCaretFieldClass, nullptr);
             return m_field != nullptr;
         }));
+        // Answered once the fixture's start-up (which takes the foreground) is over: a window
+        // brought to the front later stays there.
+        DWORD_PTR ignored = 0;
+        ASSERT_TRUE(SendMessageTimeoutW(m_top, WM_NULL, 0, 0, 0, tracking_test::kDeadlineMs, &ignored));
         ASSERT_TRUE(BringToFront(m_top)) << "in front: " << GetForegroundWindow();
         m_dialog = CreateMessageWindow();
         ASSERT_TRUE(m_dialog.get());
