@@ -185,6 +185,7 @@ private:
 // window-event callback has no other way to reach it.
 extern CMainDlg* g_pMainDlg;
 
-// The screen-reader flag for the whole run: every iteration switches it on, and the entry point
-// releases it once the last one has ended.
+// The screen-reader flag for the whole run: the entry point gives back what a run that crashed
+// left on, every iteration switches it on, and the entry point releases it once the last one
+// has ended.
 extern CScreenReaderFlag g_screenReader;
