@@ -17,9 +17,12 @@ project() {
     cmake -S "$dir" -B "$dir/b" >/dev/null || fail "cannot configure $1"
 }
 
-# Fails at its first run (printing what a failure prints), passes after.
+# Fails at its first run (printing what a failure prints), passes after; among enough others
+# that ctest pads the numbers of its result lines.
 project flaky 'add_test(NAME once COMMAND sh -c "[ -f seen ] && exit 0; touch seen; echo the-first-failure; exit 1")
-add_test(NAME steady COMMAND true)'
+foreach(i RANGE 1 10)
+    add_test(NAME steady${i} COMMAND true)
+endforeach()'
 log=$scratch/flaky.log; : >"$log"
 out=$(ORVANE_FLAKY_LOG=$log "$retry" --test-dir "$scratch/flaky/b" --output-on-failure 2>&1)
 [ $? -eq 0 ] || fail "a test that passed on its retry failed the lane"
