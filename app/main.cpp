@@ -46,6 +46,8 @@ int WINAPI wWinMain(HINSTANCE hInstance, HINSTANCE, LPWSTR cmdLine, int) {
     if (!instanceMutex) return 0;
     // Another copy created it between our open and create.
     if (GetLastError() == ERROR_ALREADY_EXISTS) return 0;
+    // Only the one copy: a second one would take the flag from the running one.
+    g_screenReader.GiveBackLeftOver();
 
     INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_BAR_CLASSES};
     InitCommonControlsEx(&icc);

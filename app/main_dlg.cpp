@@ -22,7 +22,10 @@
 #include "ui/settings_dlg.h"
 
 CMainDlg* g_pMainDlg = nullptr;
-CScreenReaderFlag g_screenReader;
+// Its record sits beside the registry settings, also for a copy whose settings are in its INI
+// file: the flag is the user profile's, and whichever copy of the user starts next (or the
+// uninstaller) has to find the record.
+CScreenReaderFlag g_screenReader{std::wstring(L"Software\\") + kVendorKeyName + L"\\" + kProductName};
 
 namespace {
 

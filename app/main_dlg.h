@@ -191,6 +191,7 @@ private:
 // The one live main dialog, between its construction and deletion by the entry point.
 extern CMainDlg* g_pMainDlg;
 
-// The screen-reader flag for the whole run: every iteration switches it on, and the entry point
-// releases it once the last one has ended.
+// The screen-reader flag for the whole run: the entry point gives back what a run that crashed
+// left on, every iteration switches it on, and the entry point releases it once the last one
+// has ended.
 extern CScreenReaderFlag g_screenReader;

@@ -185,4 +185,30 @@ TEST_F(LayoutTick, RepaintsOncePerLayoutChangeAndRemembersNoLayout) {
     }
 }
 
+// Over a program on the user's list the indicator stays away, but the tray goes on showing the
+// layout of the window in front: the test's own windows are that program here.
+TEST_F(LayoutTick, TheTrayFollowsTheLayoutOverAnExcludedProgram) {
+    wchar_t path[MAX_PATH];
+    ASSERT_NE(GetModuleFileNameW(nullptr, path, MAX_PATH), 0u);
+    std::wstring self = path;
+    self = self.substr(self.find_last_of(L"\\/") + 1);
+    dlg->m_away.SetRules(true, L"mstsc.exe|" + self);
+    struct Step {
+        const char* what;
+        std::wstring name;
+        LayoutKey repainted;
+    };
+    const Step steps[] = {
+        {"Russian", L"00000419", kRussian},
+        {"English", L"00000409", kEnglish},
+        {"Russian again", L"00000419", kRussian},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        g_consoleLayoutName = step.name;
+        EXPECT_EQ(Tick(console.Get(), 0, true), step.repainted);
+        EXPECT_FALSE(dlg->m_pIndicator && IsWindowVisible(dlg->m_pIndicator->Hwnd())) << "shown over an excluded program";
+    }
+}
+
 }  // namespace

@@ -11,8 +11,10 @@
 #include "app/autorun.h"
 #include "app/messages.h"
 #include "framework/app_module.h"
+#include "render/layout_table.h"
 #include "res/resource.h"
 #include "tests/app/main_dlg_probe.h"
+#include "tracking/screen_reader.h"
 #include "tests/win/win_test_support.h"
 #include "tracking/screen_rect_win32.h"
 
@@ -158,6 +160,91 @@ TEST_F(MainDlgTest, StoredLanguageWithoutResourcesBecomesItsLanguagesOtherRegion
         ProbeMainDlg probe;
         EXPECT_EQ(probe.m_wLanguageID, c.used);
         EXPECT_EQ(probe.m_mapUILanguages.size(), 10u);
+    }
+}
+
+// Another program switches the screen-reader flag off, and the system tells every top-level
+// window (WM_SETTINGCHANGE with the flag's id): the running dialog switches it on again, but not
+// in a run with the screen-reader mode off, nor once tracking stops (teardown) or the session
+// ends. Wine keeps a copy of the flag per process, which this process's own switches update: the
+// test switches it the way the other program would and hands the dialog the announcement.
+TEST_F(MainDlgTest, TheFlagSwitchedOffByAnotherProgramComesBackOnlyWhileTrackingInScreenReaderMode) {
+    enum Stage { kRunning, kTrackingStopped, kSessionEnded };
+    struct Case {
+        const char* what;
+        bool modeOn;
+        Stage stage;
+        bool onAgain;
+    };
+    const Case cases[] = {
+        {"running", true, kRunning, true},
+        {"screen-reader mode off", false, kRunning, false},
+        {"tracking stopped (the teardown)", true, kTrackingStopped, false},
+        {"the session ended", true, kSessionEnded, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SwitchScreenReader(FALSE);
+        store.product.SetString(L"m_bScreenReaderMode", c.modeOn ? L"TRUE" : L"FALSE");
+        HWND hwnd = Start();
+        ASSERT_NE(hwnd, nullptr);
+        EXPECT_EQ(IsScreenReaderOn(), c.modeOn);
+        if (c.stage == kTrackingStopped) SetEvent(dlg->m_hStopEvent.get());
+        if (c.stage == kSessionEnded) SendMessageW(hwnd, WM_ENDSESSION, TRUE, 0);
+
+        SystemParametersInfoW(SPI_SETSCREENREADER, FALSE, nullptr, SPIF_UPDATEINIFILE);
+        // Another setting first: the flag is only the flag's business.
+        SendMessageW(hwnd, WM_SETTINGCHANGE, SPI_SETWORKAREA, 0);
+        EXPECT_FALSE(IsScreenReaderOn());
+        SendMessageW(hwnd, WM_SETTINGCHANGE, SPI_SETSCREENREADER, 0);
+        EXPECT_EQ(IsScreenReaderOn(), c.onAgain);
+
+        DestroyWindow(hwnd);
+        dlg.reset();
+        g_screenReader.Release();
+    }
+    SwitchScreenReader(FALSE);
+    WaitForScreenReaderAnnouncements(INFINITE);
+}
+
+// A display's scale changed or displays came or went while the program runs: the tray, which
+// follows the layout, gets the picture of the last layout for the primary display's small-icon
+// size again; a tray that shows the program's own icon keeps it.
+TEST_F(MainDlgTest, DisplayChangesWhileRunningGiveTheTrayTheLayoutsPictureForThePrimaryDisplay) {
+    const LayoutNames layouts = LoadedLayoutTable();
+    ASSERT_FALSE(layouts.empty());
+    const LayoutKey first = layouts.begin()->first;
+    struct Case {
+        const char* what;
+        UINT message;
+        WPARAM wParam;
+    };
+    const Case cases[] = {
+        {"WM_DISPLAYCHANGE", WM_DISPLAYCHANGE, 32},
+        {"WM_DPICHANGED", WM_DPICHANGED, MAKEWPARAM(96, 96)},
+        {"WM_SETTINGCHANGE for the work area (a new scale)", WM_SETTINGCHANGE, SPI_SETWORKAREA},
+    };
+    HWND hwnd = Start();
+    ASSERT_NE(hwnd, nullptr);
+    const HICON stranger = LoadIconW(nullptr, IDI_APPLICATION);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (BOOL flag : {TRUE, FALSE}) {
+            dlg->m_bViewFlag = flag;
+            const HICON expected = (flag ? dlg->m_mapFlagIconsSmall : dlg->m_mapTextIconsSmall).at(first).get();
+            ASSERT_NE(expected, nullptr);
+            dlg->m_hklLast = reinterpret_cast<HKL>(static_cast<UINT_PTR>(first));
+            dlg->m_bViewTrayLang = 1;
+            dlg->m_hIcon = stranger;
+            RECT whole{0, 0, 1024, 768};
+            SendMessageW(hwnd, c.message, c.wParam, c.message == WM_DPICHANGED ? reinterpret_cast<LPARAM>(&whole) : 0);
+            EXPECT_EQ(dlg->m_hIcon, expected) << (flag ? "flag view" : "text view");
+
+            dlg->m_bViewTrayLang = 0;
+            dlg->m_hIcon = stranger;
+            SendMessageW(hwnd, c.message, c.wParam, c.message == WM_DPICHANGED ? reinterpret_cast<LPARAM>(&whole) : 0);
+            EXPECT_EQ(dlg->m_hIcon, stranger) << "a tray that does not follow the layout was changed";
+        }
     }
 }
 

@@ -74,7 +74,11 @@ bool ShowsIconAt(const Picture& shown, POINT at, HICON icon, std::string* why) {
 
 // Waits until the tray slot shows exactly the picture of `icon` (`side` pixels) somewhere in it:
 // the slot has a margin around the icon. `why` tells what the last look found.
-bool SlotShows(const RECT& slot, HICON icon, int side, std::string* why) {
+// The README promises the Caps Lock mark within a third of a second of the key press; checked
+// with a bound several times that, counted from the press (which itself starts a process).
+constexpr DWORD kCapsLockMarkBoundMs = 1500;
+
+bool SlotShows(const RECT& slot, HICON icon, int side, std::string* why, DWORD timeoutMs = kDeadlineMs) {
     *why = "the slot is smaller than the icon";
     return WaitUntil([&] {
         const Picture shown = ScreenPixels(slot);
@@ -82,7 +86,7 @@ bool SlotShows(const RECT& slot, HICON icon, int side, std::string* why) {
             for (int x = 0; x + side <= shown.width; ++x)
                 if (ShowsIconAt(shown, {x, y}, icon, why)) return true;
         return false;
-    });
+    }, timeoutMs);
 }
 
 // A picture in four shades, for a failure message.
@@ -212,6 +216,25 @@ protected:
         POINT pos{40, 50};
         ClientToScreen(holder, &pos);
         return RECT{pos.x, pos.y, pos.x + 2, pos.y + height};
+    }
+
+    // The settings dialog in the interface language at `item` of the dialog's list, the tests
+    // going through the list in order from the first (the one the program started in): the
+    // one it reopens as after choosing the language in the list; null when that fails.
+    HWND InLanguage(HWND dialog, size_t item) {
+        const std::wstring caption = kInterfaceLanguages[item].caption;
+        if (item > 0) {
+            HWND list = GetDlgItem(dialog, IDC_LANGUAGE);
+            if (SendMessageW(list, CB_SETCURSEL, item, 0) != LRESULT(item) ||
+                !PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDC_LANGUAGE, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list)) ||
+                !WaitUntil([&] { return !IsWindow(dialog); }))
+                return nullptr;
+            m_main = WaitForHiddenDialog(m_program->Id(), m_main);
+            if (!m_main) return nullptr;
+            dialog = WaitForSettings();
+            if (!dialog) return nullptr;
+        }
+        return WaitUntil([&] { return WindowText(dialog) == caption; }) ? dialog : nullptr;
     }
 
     // Whatever a test did, Caps Lock is off for the next (the X server keeps it between tests).
@@ -361,20 +384,9 @@ TEST_F(DpiTest, TheSettingsDialogShowsEveryTextWholeInEveryLanguage) {
     const std::vector<int> boldIds{IDC_STATIC_WWW,      IDC_STATIC_EMAIL,     IDC_STATIC_LANGUAGE, IDC_STATIC_TRANSPARENCY,
                                    IDC_GROUP_INDICATOR, IDC_GROUP_APPEARANCE, IDC_GROUP_SIZE,      IDC_GROUP_LOCATION};
     for (size_t item = 0; item < kInterfaceLanguages.size(); ++item) {
-        const InterfaceLanguage& language = kInterfaceLanguages[item];
-        SCOPED_TRACE(testing::PrintToString(std::wstring(language.name)));
-        if (item > 0) {
-            HWND list = GetDlgItem(dialog, IDC_LANGUAGE);
-            ASSERT_EQ(SendMessageW(list, CB_SETCURSEL, item, 0), LRESULT(item));
-            ASSERT_TRUE(PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDC_LANGUAGE, CBN_SELCHANGE),
-                                     reinterpret_cast<LPARAM>(list)));
-            ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }));
-            m_main = WaitForHiddenDialog(m_program->Id(), m_main);
-            ASSERT_TRUE(m_main);
-            dialog = WaitForSettings();
-            ASSERT_TRUE(dialog);
-        }
-        ASSERT_TRUE(WaitUntil([&] { return WindowText(dialog) == std::wstring(language.caption); }));
+        SCOPED_TRACE(testing::PrintToString(std::wstring(kInterfaceLanguages[item].name)));
+        dialog = InLanguage(dialog, item);
+        ASSERT_TRUE(dialog);
         EXPECT_GE(CheckEveryTextFits(dialog, m_dpi, boldIds, {IDC_POS_CARET, IDC_CARET_SAMPLE}), 15);
     }
     ASSERT_TRUE(Close(dialog, IDCANCEL));
@@ -382,24 +394,24 @@ TEST_F(DpiTest, TheSettingsDialogShowsEveryTextWholeInEveryLanguage) {
 }
 
 // The dialog of the excluded programs in every interface language, opened from the settings
-// dialog's "Programs..." button.
+// dialog's "Programs..." button; the languages are chosen in one program, as above.
 TEST_F(DpiTest, TheExcludedProgramsDialogShowsEveryTextWholeInEveryLanguage) {
-    for (const InterfaceLanguage& language : kInterfaceLanguages) {
-        SCOPED_TRACE(testing::PrintToString(std::wstring(language.name)));
-        ASSERT_NO_FATAL_FAILURE(Start({{L"m_wLanguageID", language.stored}}));
-        HWND settings = OpenSettings();
+    ASSERT_NO_FATAL_FAILURE(Start({{L"m_wLanguageID", kInterfaceLanguages[0].stored}}));
+    HWND settings = OpenSettings();
+    ASSERT_TRUE(settings);
+    for (size_t item = 0; item < kInterfaceLanguages.size(); ++item) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(kInterfaceLanguages[item].name)));
+        settings = InLanguage(settings, item);
         ASSERT_TRUE(settings);
-        ASSERT_TRUE(WaitUntil([&] { return WindowText(settings) == std::wstring(language.caption); }));
         ASSERT_TRUE(Click(settings, IDC_EXCLUDED_PROGRAMS));
         HWND dialog = WaitForShownDialog(m_program->Id(), settings);
         ASSERT_TRUE(dialog);
         EXPECT_EQ(CheckEveryTextFits(dialog, m_dpi, {}, {}), 8);
         ASSERT_TRUE(Click(dialog, IDCANCEL));
         ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }));
-        ASSERT_TRUE(Close(settings, IDCANCEL));
-        QuitAndReadStore();
-        if (HasFatalFailure()) return;
     }
+    ASSERT_TRUE(Close(settings, IDCANCEL));
+    QuitAndReadStore();
 }
 
 // Caps Lock pressed on the keyboard (through the X server) whichever program has it: within a
@@ -438,19 +450,19 @@ TEST_F(DpiTest, CapsLockMarksTheIndicatorInBothViewsAndSizesAndGoesAgain) {
             const Picture marked = WithMark(plain, side, text);
 
             ASSERT_TRUE(PressCapsLock());
-            EXPECT_TRUE(WaitUntil([&] { return CapsLockOn(); }));
             Picture shown;
             EXPECT_TRUE(WaitUntil([&] {
                 shown = testing_support::ReadScreen(ScreenRect(indicator));
-                return SameColours(shown, marked);
-            })) << "expected" << Ascii(marked) << "shown" << Ascii(shown);
+                return CapsLockOn() && SameColours(shown, marked);
+            }, kCapsLockMarkBoundMs)) << "not marked within " << kCapsLockMarkBoundMs << " ms: expected" << Ascii(marked) << "shown" << Ascii(shown);
+            ASSERT_TRUE(WaitUntil([&] { return CapsLockOn(); }));
 
             ASSERT_TRUE(PressCapsLock());
-            EXPECT_TRUE(WaitUntil([&] { return !CapsLockOn(); }));
             EXPECT_TRUE(WaitUntil([&] {
                 shown = testing_support::ReadScreen(ScreenRect(indicator));
-                return SameColours(shown, plain);
-            })) << "expected" << Ascii(plain) << "shown" << Ascii(shown);
+                return !CapsLockOn() && SameColours(shown, plain);
+            }, kCapsLockMarkBoundMs)) << "mark not gone within " << kCapsLockMarkBoundMs << " ms: expected" << Ascii(plain) << "shown" << Ascii(shown);
+            ASSERT_TRUE(WaitUntil([&] { return !CapsLockOn(); }));
 
             LeaveCapsLockOff();
             m_editor->Terminate();
@@ -486,17 +498,20 @@ TEST_F(DpiTest, TheTrayIconFollowsCapsLockOnlyWhileTheMarkIsWanted) {
         auto slotShows = [&](HICON icon) { return SlotShows(slot, icon, icons.side, &why); };
         ASSERT_TRUE(slotShows(icons.plain.get())) << why << Ascii(ScreenPixels(slot));
         ASSERT_TRUE(PressCapsLock());
-        ASSERT_TRUE(WaitUntil([&] { return CapsLockOn(); }));
         if (wanted) {
-            EXPECT_TRUE(slotShows(icons.marked.get())) << why << Ascii(ScreenPixels(slot));
-        } else {
+            EXPECT_TRUE(SlotShows(slot, icons.marked.get(), icons.side, &why, kCapsLockMarkBoundMs))
+                << "not marked within " << kCapsLockMarkBoundMs << " ms: " << why << Ascii(ScreenPixels(slot));
+        }
+        ASSERT_TRUE(WaitUntil([&] { return CapsLockOn(); }));
+        if (!wanted) {
             // Three ticks and more: still the plain picture.
             Sleep(1000);
             EXPECT_TRUE(slotShows(icons.plain.get())) << why << Ascii(ScreenPixels(slot));
         }
         ASSERT_TRUE(PressCapsLock());
+        EXPECT_TRUE(SlotShows(slot, icons.plain.get(), icons.side, &why, kCapsLockMarkBoundMs))
+            << "mark not gone within " << kCapsLockMarkBoundMs << " ms: " << why << Ascii(ScreenPixels(slot));
         ASSERT_TRUE(WaitUntil([&] { return !CapsLockOn(); }));
-        EXPECT_TRUE(slotShows(icons.plain.get())) << why << Ascii(ScreenPixels(slot));
         LeaveCapsLockOff();
         QuitAndReadStore();
         if (HasFatalFailure()) return;

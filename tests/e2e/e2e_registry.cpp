@@ -13,6 +13,15 @@ std::optional<std::wstring> ReadStringValue(const wchar_t* keyPath, const wchar_
     return std::wstring(text);
 }
 
+std::optional<DWORD> ReadDwordValue(const wchar_t* keyPath, const wchar_t* name) {
+    DWORD value = 0;
+    DWORD bytes = sizeof value;
+    if (RegGetValueW(HKEY_CURRENT_USER, keyPath, name, RRF_RT_REG_DWORD, nullptr, &value, &bytes) !=
+        ERROR_SUCCESS)
+        return std::nullopt;
+    return value;
+}
+
 bool SetStringValue(const wchar_t* keyPath, const wchar_t* name, const std::wstring& text) {
     return RegSetKeyValueW(HKEY_CURRENT_USER, keyPath, name, REG_SZ, text.c_str(),
                            static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t))) ==

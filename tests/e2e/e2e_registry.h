@@ -11,6 +11,8 @@ inline constexpr wchar_t kRunKey[] = L"Software\\Microsoft\\Windows\\CurrentVers
 
 // The text of a REG_SZ value; nothing when it is missing or of another type.
 std::optional<std::wstring> ReadStringValue(const wchar_t* keyPath, const wchar_t* name);
+// The number of a REG_DWORD value; nothing when it is missing or of another type.
+std::optional<DWORD> ReadDwordValue(const wchar_t* keyPath, const wchar_t* name);
 // Creates the key when needed; false when that fails.
 bool SetStringValue(const wchar_t* keyPath, const wchar_t* name, const std::wstring& text);
 // Removes the value; a missing value or key is no error.

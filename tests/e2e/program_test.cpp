@@ -451,6 +451,38 @@ TEST_F(ProgramTest, WithTheScreenReaderModeOffTheFlagIsNeverTouched) {
     SystemParametersInfoW(SPI_SETSCREENREADER, FALSE, nullptr, SPIF_UPDATEINIFILE | SPIF_SENDCHANGE);
 }
 
+// The record beside the settings that the flag is on because the program switched it on.
+std::optional<DWORD> ScreenReaderRecord() { return ReadDwordValue(kStoreKey, L"ScreenReaderSwitchedOn"); }
+
+TEST_F(ProgramTest, AFlagLeftOnByAProgramThatWasEndedIsGivenBackAtTheNextStart) {
+    for (const bool modeOn : {false, true}) {
+        SCOPED_TRACE(modeOn ? "the next start switches it on again" : "the next start runs with the mode off");
+        ResetStore();
+        HWND dialog = Start();
+        ASSERT_TRUE(dialog);
+        ASSERT_TRUE(WaitUntil([&] { return ScreenReaderStoredOn() && ScreenReaderRecord() == 1u; }));
+        // Ended as by "End task" or a crash: no teardown gives the flag back.
+        m_program->Terminate();
+        ASSERT_TRUE(ScreenReaderStoredOn());
+        ASSERT_EQ(ScreenReaderRecord(), 1u);
+
+        if (!modeOn) m_store->SetString(L"m_bScreenReaderMode", L"FALSE");
+        dialog = Start();
+        ASSERT_TRUE(dialog);
+        if (modeOn) {
+            // Taken as the program's own again: the end gives it back.
+            ASSERT_TRUE(WaitUntil([&] {
+                return TrayShows(kEnglishTip) && ScreenReaderStoredOn() && ScreenReaderRecord() == 1u;
+            }));
+        } else {
+            EXPECT_TRUE(WaitUntil([&] { return !ScreenReaderStoredOn() && !ScreenReaderRecord(); }));
+        }
+        EXPECT_EQ(Quit(dialog), 0u);
+        EXPECT_FALSE(ScreenReaderStoredOn());
+        EXPECT_EQ(ScreenReaderRecord(), std::nullopt);
+    }
+}
+
 TEST_F(ProgramTest, TheRestartManagersRequestToCloseEndsTheProgramTheOrderlyWay) {
     HWND dialog = Start();
     ASSERT_TRUE(dialog);

@@ -1,6 +1,9 @@
 // The screen-reader flag: on while tracking runs, on again after another program switches it
-// off, not switched on again once tracking stops, and left at the end as it was found.
+// off, not switched on again once tracking stops, left at the end as it was found, and given
+// back at the next start when a run that switched it on ended without giving it back.
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include "framework/unique_handle.h"
 #include "tests/tracking/tracking_test_support.h"
@@ -11,20 +14,55 @@ namespace {
 using tracking_test::CreateTestWindow;
 using tracking_test::TestWindow;
 
+// A key of the test's own for the record, and its parent: both go when the record was all
+// they held.
+constexpr wchar_t kRecordParent[] = L"Software\\Orvane Record Test";
+constexpr wchar_t kRecordKey[] = L"Software\\Orvane Record Test\\Product";
+
+// The record as the uninstaller and the next start read it: nothing when the value is missing.
+std::optional<DWORD> Record() {
+    DWORD value = 0;
+    DWORD bytes = sizeof(value);
+    if (RegGetValueW(HKEY_CURRENT_USER, kRecordKey, kScreenReaderRecordName, RRF_RT_REG_DWORD, nullptr,
+                     &value, &bytes) != ERROR_SUCCESS)
+        return std::nullopt;
+    return value;
+}
+
+bool KeyExists(const wchar_t* path) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, path, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+    RegCloseKey(key);
+    return true;
+}
+
+void SetValue(const wchar_t* name, DWORD type, DWORD data) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kRecordKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
+                              nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExW(key, name, 0, type, reinterpret_cast<const BYTE*>(&data), sizeof(data));
+    RegCloseKey(key);
+}
+
 class ScreenReaderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         m_stop.reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
         ASSERT_TRUE(m_stop);
         m_wasOn = IsScreenReaderOn();
+        RegDeleteTreeW(HKEY_CURRENT_USER, kRecordParent);
+        RegDeleteKeyW(HKEY_CURRENT_USER, kRecordParent);
     }
     void TearDown() override {
         SwitchScreenReader(m_wasOn);
         WaitForScreenReaderAnnouncements(INFINITE);
+        RegDeleteTreeW(HKEY_CURRENT_USER, kRecordParent);
+        RegDeleteKeyW(HKEY_CURRENT_USER, kRecordParent);
     }
 
     UniqueKernelHandle m_stop;
-    CScreenReaderFlag m_flag;
+    CScreenReaderFlag m_flag{kRecordKey};
     BOOL m_wasOn = FALSE;
 };
 
@@ -78,7 +116,7 @@ TEST_F(ScreenReaderTest, TheEndLeavesTheFlagAsItWasFound) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SwitchScreenReader(c.foundOn);
-        CScreenReaderFlag flag;
+        CScreenReaderFlag flag{kRecordKey};
         if (c.switchedOn) {
             flag.SwitchOn();
             EXPECT_TRUE(IsScreenReaderOn());
@@ -87,13 +125,70 @@ TEST_F(ScreenReaderTest, TheEndLeavesTheFlagAsItWasFound) {
             SwitchScreenReader(FALSE);
             EXPECT_TRUE(KeepScreenReaderOn(flag, m_stop.get(), SPI_SETSCREENREADER));
         }
+        // Recorded while on exactly when the end gives it back.
+        EXPECT_EQ(Record(), c.switchedOn && !c.foundOn ? std::optional<DWORD>(1) : std::nullopt);
         flag.Release();
         EXPECT_EQ(IsScreenReaderOn(), c.onAtTheEnd);
+        EXPECT_EQ(Record(), std::nullopt);
+        EXPECT_FALSE(KeyExists(kRecordParent)) << "a key made for the record alone stays behind";
         // A second release (the session ended, then the program did) changes nothing.
         SwitchScreenReader(TRUE);
         flag.Release();
         EXPECT_TRUE(IsScreenReaderOn());
     }
+}
+
+TEST_F(ScreenReaderTest, TheNextStartGivesBackOnlyAFlagTheRecordClaims) {
+    struct Case {
+        const char* what;
+        bool on;                   // the flag at the start
+        std::optional<DWORD> type; // the value's type, when there is one
+        DWORD data;
+        bool onAfter;
+    } cases[] = {
+        {"recorded and on: a run ended without giving it back", true, REG_DWORD, 1, false},
+        {"recorded, switched off since by the user", false, REG_DWORD, 1, false},
+        {"on without a record: a screen reader's", true, std::nullopt, 0, true},
+        {"a value of the name that is no record", true, REG_SZ, 1, true},
+        {"a number that is no record", true, REG_DWORD, 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SwitchScreenReader(c.on);
+        if (c.type) SetValue(kScreenReaderRecordName, *c.type, c.data);
+        CScreenReaderFlag flag{kRecordKey};
+        flag.GiveBackLeftOver();
+        EXPECT_EQ(IsScreenReaderOn(), c.onAfter);
+        EXPECT_EQ(Record(), std::nullopt);
+        EXPECT_FALSE(KeyExists(kRecordParent));
+    }
+}
+
+TEST_F(ScreenReaderTest, AfterGivingItBackTheStartSwitchesItOnAsItsOwnAgain) {
+    SwitchScreenReader(TRUE);
+    SetValue(kScreenReaderRecordName, REG_DWORD, 1);
+    m_flag.GiveBackLeftOver();
+    m_flag.SwitchOn();
+    EXPECT_TRUE(IsScreenReaderOn());
+    EXPECT_EQ(Record(), 1u);
+    m_flag.Release();
+    EXPECT_FALSE(IsScreenReaderOn());
+    EXPECT_EQ(Record(), std::nullopt);
+}
+
+TEST_F(ScreenReaderTest, TheRecordLeavesTheSettingsBesideIt) {
+    SwitchScreenReader(FALSE);
+    SetValue(L"m_bViewFlag", REG_DWORD, 0);
+    m_flag.SwitchOn();
+    EXPECT_EQ(Record(), 1u);
+    m_flag.Release();
+    EXPECT_EQ(Record(), std::nullopt);
+    EXPECT_TRUE(KeyExists(kRecordKey));
+    // Switched off by the user in the settings, then on again: recorded again.
+    m_flag.SwitchOn();
+    EXPECT_EQ(Record(), 1u);
+    m_flag.Release(false);
+    EXPECT_EQ(Record(), std::nullopt);
 }
 
 // The change reaches windows as WM_SETTINGCHANGE with the flag's id, which is what the main

@@ -63,7 +63,8 @@ TEST_F(IniBackend, Utf16FileIsReadAndSavedBackAsUtf8) {
 }
 
 TEST_F(IniBackend, Utf8WithoutMarkIsReadInTheAnsiCodePage) {
-    if (GetACP() != 1252) GTEST_SKIP() << "expectation written for code page 1252";
+    if (GetACP() != 1252)
+        ORVANE_SKIP_UNLESS_REQUIRED(L"ORVANE_TEST_LANE", "expectation written for code page 1252, not " + std::to_string(GetACP()));
     WriteBytes(Ini(), "v = \xD0\xBF\r\n");  // a Cyrillic letter, seen as two Western letters
     EXPECT_EQ(LoadAndSave(), "\xEF\xBB\xBF" "added = 1\r\nv = \xC3\x90\xC2\xBF\r\n");
 }
@@ -151,7 +152,7 @@ class IniSaveOnFullDisk : public ::testing::Test {
 protected:
     void SetUp() override {
         auto folder = SmallDiskFolder();
-        if (!folder) GTEST_SKIP() << "the test lane mounted no small disk";
+        if (!folder) ORVANE_SKIP_UNLESS_REQUIRED(L"ORVANE_SMALL_DISK_REQUIRED", "the test lane mounted no small disk");
         m_folder = *folder;
         RemoveAll();
     }

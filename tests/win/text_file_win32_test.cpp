@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "framework/unique_handle.h"
 #include "tests/unit/test_support.h"
+#include "tests/win/win_test_support.h"
 
 using namespace testing_support;
 
@@ -44,7 +47,8 @@ TEST(TextFileWin32, ReaderSharesReadingOnlyAndWriterSharesNothing) {
 }
 
 TEST(TextFileWin32, AnsiWriterReplacesWhatTheCodePageCannotHold) {
-    if (GetACP() != 1252) GTEST_SKIP() << "expectation written for code page 1252";
+    if (GetACP() != 1252)
+        ORVANE_SKIP_UNLESS_REQUIRED(L"ORVANE_TEST_LANE", "expectation written for code page 1252, not " + std::to_string(GetACP()));
     TempDir dir;
     std::wstring path = dir.File(L"ansi.txt");
     {

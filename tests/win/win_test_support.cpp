@@ -81,4 +81,6 @@ std::optional<std::wstring> SmallDiskFolder() {
     return path + L"\\";
 }
 
+bool EnvironmentHas(const wchar_t* name) { return GetEnvironmentVariableW(name, nullptr, 0) != 0; }
+
 }  // namespace testing_support

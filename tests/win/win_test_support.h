@@ -39,5 +39,15 @@ private:
 // The folder (with a trailing backslash) of a 64 KiB file system the test lane mounted, where
 // tests can fill the disk for real; nothing when the lane could not mount one.
 std::optional<std::wstring> SmallDiskFolder();
+// Whether this process's environment has the variable (set by the test lanes' scripts).
+bool EnvironmentHas(const wchar_t* name);
+
+// Skips the test for a reason of the machine, unless the lane requires what is missing: under
+// make test (ORVANE_TEST_LANE, or the variable `requiredBy` when given) it fails instead.
+#define ORVANE_SKIP_UNLESS_REQUIRED(requiredBy, why)                                       \
+    do {                                                                                   \
+        if (::testing_support::EnvironmentHas(requiredBy)) FAIL() << (why) << " (required here)"; \
+        GTEST_SKIP() << (why);                                                             \
+    } while (false)
 
 }  // namespace testing_support
