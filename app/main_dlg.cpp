@@ -331,10 +331,13 @@ ConsoleFunctions CMainDlg::Console() const {
 }
 
 int CMainDlg::PlaceIndicator(RECT rc) {
-    // A caret of a window that came to the front since the last tick: whether the indicator may
-    // show over it is settled first.
-    if (const HWND foreground = GetForegroundWindow(); foreground && foreground != m_away.Window())
+    // Whether the indicator may show over the window in front is settled first: it may have come
+    // to the front since the last tick, or gone full screen with no move reported yet (or none at
+    // all, as under Wine), so its rectangle is asked for again.
+    if (const HWND foreground = GetForegroundWindow()) {
+        m_away.WindowMayHaveMoved();
         m_away.Check(foreground, m_tracking.Counts().moves);
+    }
     if (m_away.IsAway()) {
         HideIndicator();
         return 0;

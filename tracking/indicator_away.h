@@ -26,6 +26,8 @@ public:
     bool IsAway() const { return m_bAway; }
     // The window the last Check examined.
     HWND Window() const { return m_hwnd; }
+    // The next Check asks for the window's rectangle again, whatever the window moves say.
+    void WindowMayHaveMoved() { m_rectRecheck.Forget(); }
     // Displays came, went or changed: whether a window covers its monitor is found out again.
     void DisplaysChanged() {
         m_rcWindow = {};
