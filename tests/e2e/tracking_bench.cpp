@@ -448,6 +448,10 @@ int Run(int moves, int seconds) {
         program = Program::Start();
         if (!program) return std::printf("tracking_bench: Orvane did not start again\n"), 1;
         BringToFront(window);
+        // Measured once the start is over, as the first idle figure is: the caret found, and a
+        // little time for the rest of the start-up work.
+        MoveCaret(window, program->indicator, 3);
+        Sleep(2000);
         MeasureIdle(*program, "idle, caret window in front, Show Caps Lock off", "within 1.2x",
                     server, seconds);
     }
