@@ -531,11 +531,7 @@ LRESULT CMainDlg::OnSetUILanguage(WORD wLanguageID) {
 LRESULT CMainDlg::OnCaretRect(WPARAM wParam, LPARAM lParam) {
     // Each field is a signed 16-bit value: carets left of or above the primary display are
     // negative.
-    const int left = static_cast<SHORT>(LOWORD(wParam));
-    const int top = static_cast<SHORT>(HIWORD(wParam));
-    const int width = static_cast<SHORT>(LOWORD(lParam));
-    const int height = static_cast<SHORT>(HIWORD(lParam));
-    Carry(m_caret.Reported({left, top, left + width, top + height}));
+    Carry(m_caret.Reported(UnpackCaretRect(wParam, lParam)));
     return 0;
 }
 

@@ -9,7 +9,6 @@
 #include <string>
 
 #include "app/tray_icon.h"
-#include "framework/critical_section.h"
 #include "framework/dialog.h"
 #include "framework/message_loop.h"
 #include "framework/unique_handle.h"

@@ -30,14 +30,6 @@ public:
     bool Navigate();
 
 private:
-    struct WindowTraits {
-        using Type = HWND;
-        static constexpr Type Invalid() noexcept { return nullptr; }
-        static void Close(Type h) noexcept {
-            if (IsWindow(h)) DestroyWindow(h);
-        }
-    };
-
     static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam,
                                          UINT_PTR idSubclass, DWORD_PTR refData);
     LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam);
@@ -62,7 +54,7 @@ private:
     HWND m_hWnd = nullptr;
     std::wstring m_target;
     UniqueHfont m_linkFont;        // the static's font, underlined
-    UniqueHandle<WindowTraits> m_toolTip;
+    UniqueHwnd m_toolTip;
     COLORREF m_crLink = RGB(0, 0, 255);
     COLORREF m_crVisited = RGB(128, 0, 128);
     bool m_bVisited = false;

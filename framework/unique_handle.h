@@ -52,6 +52,15 @@ struct FileHandleTraits {
     static void Close(Type h) noexcept { CloseHandle(h); }
 };
 
+// A window this code created and destroys (one that is already gone is left alone).
+struct WindowHandleTraits {
+    using Type = HWND;
+    static constexpr Type Invalid() noexcept { return nullptr; }
+    static void Close(Type h) noexcept {
+        if (IsWindow(h)) DestroyWindow(h);
+    }
+};
+
 using UniqueKernelHandle = UniqueHandle<SimpleHandleTraits<HANDLE, CloseHandle>>;  // events, threads, mutexes
 using UniqueFile = UniqueHandle<FileHandleTraits>;
 using UniqueHkey = UniqueHandle<SimpleHandleTraits<HKEY, RegCloseKey>>;
@@ -63,3 +72,4 @@ using UniqueHmenu = UniqueHandle<SimpleHandleTraits<HMENU, DestroyMenu>>;
 using UniqueHmodule = UniqueHandle<SimpleHandleTraits<HMODULE, FreeLibrary>>;
 using UniqueHhook = UniqueHandle<SimpleHandleTraits<HHOOK, UnhookWindowsHookEx>>;
 using UniqueWinEventHook = UniqueHandle<SimpleHandleTraits<HWINEVENTHOOK, UnhookWinEvent>>;
+using UniqueHwnd = UniqueHandle<WindowHandleTraits>;

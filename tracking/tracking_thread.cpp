@@ -81,22 +81,8 @@ HWND CreateAskWindow() {
                            GetModuleHandleW(nullptr), nullptr);
 }
 
-class ScopedWindow {
-public:
-    explicit ScopedWindow(HWND hwnd) : m_hwnd(hwnd) {}
-    ~ScopedWindow() {
-        if (m_hwnd) DestroyWindow(m_hwnd);
-    }
-    ScopedWindow(const ScopedWindow&) = delete;
-    ScopedWindow& operator=(const ScopedWindow&) = delete;
-    HWND get() const { return m_hwnd; }
-
-private:
-    HWND m_hwnd;
-};
-
 void Run(CTrackingThread::Shared& shared) {
-    ScopedWindow askWindow(CreateAskWindow());
+    UniqueHwnd askWindow(CreateAskWindow());
     // The caret object's proxy needs COM, and cancelling a call needs a single-threaded
     // apartment.
     CCallCanceller canceller(askWindow.get());
@@ -157,7 +143,7 @@ bool CTrackingThread::Start(HWND dialog, uint32_t generation) {
     if (!shared->started) return false;
     // The thread's own reference, handed over only when the thread exists.
     auto parameter = std::make_unique<std::shared_ptr<Shared>>(shared);
-    m_hThread.reset(CreateThread(nullptr, 0, ThreadProc, parameter.get(), 0, &m_dwThreadId));
+    m_hThread.reset(CreateThread(nullptr, 0, ThreadProc, parameter.get(), 0, nullptr));
     if (!m_hThread) return false;
     static_cast<void>(parameter.release());
     m_shared = std::move(shared);
@@ -198,7 +184,6 @@ void CTrackingThread::LetGo() {
     if (WaitForSingleObject(m_hThread.get(), 0) == WAIT_TIMEOUT) LeaveThreadBehind(std::move(m_hThread));
     m_hThread.reset();
     m_shared.reset();
-    m_dwThreadId = 0;
     m_counts->MissedSome();
 }
 
@@ -209,7 +194,6 @@ void CTrackingThread::Stop() {
         LeaveThreadBehind(std::move(m_hThread));
     m_hThread.reset();
     m_shared.reset();
-    m_dwThreadId = 0;
 }
 
 void CTrackingThread::AskFor(HWND window, LONG idChild) {

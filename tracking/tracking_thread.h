@@ -43,7 +43,6 @@ public:
     // Asks the thread for the caret of `window`, through its own window (a modal loop of the
     // thread cannot lose the request).
     void AskFor(HWND window, LONG idChild);
-    DWORD ThreadId() const { return m_dwThreadId; }
     // The window moves the hooks have heard, for the tick's caches.
     const WindowEventCounts& Counts() const { return *m_counts; }
 
@@ -57,5 +56,4 @@ private:
     std::shared_ptr<Shared> m_shared;
     std::shared_ptr<WindowEventCounts> m_counts = std::make_shared<WindowEventCounts>();
     UniqueKernelHandle m_hThread;
-    DWORD m_dwThreadId = 0;
 };
