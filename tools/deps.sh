@@ -7,7 +7,7 @@ packages=(
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
     wine wine64 xvfb xauth
     x11-utils x11-apps xdotool imagemagick locales
-    libagg-dev
+    libagg-dev libwine-dev
     librsvg2-bin icoutils nodejs
     fonts-dejavu-core
     zip nsis

@@ -1,7 +1,10 @@
 #include "tracking/caret_event.h"
 
 #include "framework/dpi.h"
+#include <iterator>
+
 #include "tracking/caret_object.h"
+#include "tracking/uia_windows.h"
 #include "tracking/tracking_messages.h"
 
 namespace {
@@ -67,6 +70,14 @@ void CCaretReporter::OnWinEvent(DWORD event, HWND window, LONG idObject, LONG id
     case EVENT_OBJECT_DESTROY:
         if (idObject == OBJID_CARET && InForeground(window)) Post(CaretFactKind::Gone, window);
         return;
+    case EVENT_OBJECT_FOCUS:
+    case EVENT_OBJECT_TEXTSELECTIONCHANGED:
+        // Programs that serve their caret only through UI Automation raise these rather than
+        // the caret's own events. Any other window's caret events follow.
+        if (idObject != OBJID_CARET && InForeground(window) &&
+            (window == m_hwndUia || WindowServesCaretOnlyThroughUia(window)))
+            CaretShownOrMoved(window, CHILDID_SELF);
+        return;
     case EVENT_CONSOLE_CARET:
         // The object id carries the console's caret flags here, not an object.
         if (InForeground(window)) {
@@ -106,16 +117,35 @@ void CCaretReporter::Ask(HWND window, LONG idChild) {
     }
     m_bAsking = true;
     Post(CaretFactKind::Asking, window);
-    const std::optional<RECT> rc = m_integrity.RoutesForWindow(window).caretObject
-                                       ? AskCaretObject(window, OBJID_CARET, idChild)
-                                       : std::nullopt;
+    const CaretRoutes routes = m_integrity.RoutesForWindow(window);
+    const bool uiaFirst = WindowServesCaretOnlyThroughUia(window);
+    // The caret object first, the cheaper route; UI Automation where the caret object had no
+    // caret to give, or first for the windows known to serve only it.
+    CaretAnswer answer{CaretAnswerWhy::Refused};
+    CaretRoute route = CaretRoute::CaretObject;
+    if (routes.caretObject && !uiaFirst) answer = AskCaretObject(window, OBJID_CARET, idChild);
+    if (!answer.Found() && routes.uiAutomation && (uiaFirst || MayAskNextRoute(answer.why))) {
+        route = CaretRoute::UiAutomation;
+        answer = m_uia.Ask(window);
+    }
     m_bAsking = false;
-    CaretFact fact;
-    if (rc) {
-        fact.route = CaretRoute::CaretObject;
-        fact.rect = ToScreenRect(*rc);
+    if (answer.Found()) {
+        m_hwndUia = route == CaretRoute::UiAutomation ? window : nullptr;
+        CaretFact fact;
+        fact.route = route;
+        fact.rect = answer.rect;
         Post(CaretFactKind::Found, window, fact);
     } else {
         Post(CaretFactKind::Unanswered, window);
     }
+}
+
+bool WindowServesCaretOnlyThroughUia(HWND window) {
+    wchar_t className[128];
+    if (GetClassNameW(window, className, static_cast<int>(std::size(className))) &&
+        ServesCaretOnlyThroughUia(className))
+        return true;
+    const HWND root = GetAncestor(window, GA_ROOT);
+    return root && root != window && GetClassNameW(root, className, static_cast<int>(std::size(className))) &&
+           ServesCaretOnlyThroughUia(className);
 }

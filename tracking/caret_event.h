@@ -10,11 +10,16 @@
 
 #include "tracking/caret_fact.h"
 #include "tracking/process_integrity.h"
+#include "tracking/uia_caret.h"
 #include "tracking/window_event_counts.h"
 
 // The system caret of the window's thread, on the screen, when the system knows one (a caret
 // window in the foreground window with a non-empty rectangle, drawn for its monitor's DPI).
 std::optional<RECT> SystemCaretRect(HWND window);
+
+// Whether the window or its top-level window is of a class whose programs serve their caret only
+// through UI Automation (tracking/uia_windows.h).
+bool WindowServesCaretOnlyThroughUia(HWND window);
 
 // Posts a fact to the dialog window (UM_CARET_FACT).
 void PostCaretFact(HWND dialog, const CaretFact& fact);
@@ -40,10 +45,12 @@ public:
 
 private:
     void CaretShownOrMoved(HWND window, LONG idChild);
-    // Asks the caret object. A question runs at a time: a show or move that arrives while one
+    // Asks the caret object, then UI Automation where the caret object gave no caret (or UI
+    // Automation alone for a window known to serve only it). A question runs at a time: a show or move that arrives while one
     // waits (its calls take this thread's incoming messages meanwhile) is told as a move, which
     // the dialog asks again for once the question is done. A window of a process of higher
-    // integrity is not asked (the system would refuse it): its question ends unanswered at once.
+    // integrity is asked neither (the system would refuse both): its question ends unanswered at
+    // once.
     void Ask(HWND window, LONG idChild);
     void Post(CaretFactKind kind, HWND window, CaretFact fact = {});
 
@@ -52,5 +59,7 @@ private:
     const std::atomic<bool>& m_letGo;
     WindowEventCounts& m_counts;
     CProcessIntegrity m_integrity;
+    CUiaCaretClient m_uia;
+    HWND m_hwndUia = nullptr;  // the window whose caret UI Automation found last
     bool m_bAsking = false;
 };

@@ -26,6 +26,7 @@ enum class CaretFactKind : uint8_t {
 enum class CaretRoute : uint8_t {
     SystemCaret,  // the system's own caret of the window's thread: no question to the application
     CaretObject,  // the caret's accessible object, asked across processes
+    UiAutomation, // the text pattern of the focused element, through the UI Automation client
 };
 
 struct CaretFact {

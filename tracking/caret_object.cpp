@@ -1,58 +1,21 @@
 #include "tracking/caret_object.h"
 
-#include <utility>
+#include "framework/com_ref.h"
 
 namespace {
 
 // The canceller of this thread, if it has one.
 thread_local CCallCanceller* t_canceller = nullptr;
 
-// One reference to a COM object, released when it goes.
-template <typename T>
-class ComRef {
-public:
-    ComRef() = default;
-    ~ComRef() { Reset(); }
-    ComRef(const ComRef&) = delete;
-    ComRef& operator=(const ComRef&) = delete;
-    T* Get() const { return m_p; }
-    T* operator->() const { return m_p; }
-    explicit operator bool() const { return m_p != nullptr; }
-    void** Put() {
-        Reset();
-        return reinterpret_cast<void**>(&m_p);
-    }
-    T* Detach() { return std::exchange(m_p, nullptr); }
-    void Reset(T* p = nullptr) {
-        if (m_p) m_p->Release();
-        m_p = p;
-    }
-
-private:
-    T* m_p = nullptr;
-};
-
-class ScopedVariant {
-public:
-    ScopedVariant() { VariantInit(&m_v); }
-    ~ScopedVariant() { VariantClear(&m_v); }
-    ScopedVariant(const ScopedVariant&) = delete;
-    ScopedVariant& operator=(const ScopedVariant&) = delete;
-    VARIANT& Get() { return m_v; }
-
-private:
-    VARIANT m_v;
-};
-
 }  // namespace
 
-std::optional<RECT> AskCaretObject(HWND window, LONG idObject, LONG idChild, DWORD deadlineMs) {
-    if (IsHungAppWindow(window)) return std::nullopt;
+CaretAnswer AskCaretObject(HWND window, LONG idObject, LONG idChild, DWORD deadlineMs) {
+    if (IsHungAppWindow(window)) return {CaretAnswerWhy::Hung};
     DWORD_PTR answer = 0;
     // A window that takes longer is given up on; it still answers later, to nobody.
     if (!SendMessageTimeoutW(window, WM_GETOBJECT, 0, static_cast<LPARAM>(idObject),
                              SMTO_ABORTIFHUNG, deadlineMs, &answer))
-        return std::nullopt;
+        return {CaretAnswerWhy::TimedOut};
     // Declared first, so that it still holds while the objects below are released: a release
     // goes to the other process too.
     CCallDeadline deadline(deadlineMs);
@@ -60,7 +23,8 @@ std::optional<RECT> AskCaretObject(HWND window, LONG idObject, LONG idChild, DWO
     const HRESULT got = static_cast<LRESULT>(answer) > 0
                             ? ObjectFromLresult(static_cast<LRESULT>(answer), IID_IAccessible, 0, object.Put())
                             : CreateStdAccessibleObject(window, idObject, IID_IAccessible, object.Put());
-    if (FAILED(got) || !object) return std::nullopt;
+    if (got == RPC_E_CALL_CANCELED) return {CaretAnswerWhy::TimedOut};
+    if (FAILED(got) || !object) return {CaretAnswerWhy::NoObject};
 
     ScopedVariant child;
     child.Get().vt = VT_I4;
@@ -80,9 +44,11 @@ std::optional<RECT> AskCaretObject(HWND window, LONG idObject, LONG idChild, DWO
         }
     }
     LONG left = 0, top = 0, width = 0, height = 0;
-    if (object->accLocation(&left, &top, &width, &height, child.Get()) != S_OK || height <= 0)
-        return std::nullopt;
-    return RECT{left, top, left + width, top + height};
+    const HRESULT located = object->accLocation(&left, &top, &width, &height, child.Get());
+    if (located == RPC_E_CALL_CANCELED) return {CaretAnswerWhy::TimedOut};
+    if (located != S_OK) return {CaretAnswerWhy::NoCaret};
+    if (height <= 0) return {CaretAnswerWhy::NoHeight};
+    return {CaretAnswerWhy::Found, {left, top, left + width, top + height}};
 }
 
 CCallCanceller::CCallCanceller(HWND wake) : m_dwThreadId(GetCurrentThreadId()), m_hwndWake(wake) {

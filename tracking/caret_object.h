@@ -7,7 +7,8 @@
 #include <oleacc.h>
 
 #include <atomic>
-#include <optional>
+
+#include "tracking/caret_answer.h"
 
 // How long an application gets to answer for its caret before the question is given up on.
 inline constexpr DWORD kCaretAnswerDeadlineMs = 250;
@@ -17,8 +18,9 @@ inline constexpr DWORD kCaretAnswerDeadlineMs = 250;
 // `deadlineMs` gives up; a window that serves no caret object gets the system's standard one.
 // Every later call, the releases included, runs under a CCallDeadline of `deadlineMs`. Only a
 // location query that returns S_OK with a rectangle that has a height counts: S_FALSE, a
-// cancelled call or an empty rectangle give nothing. The object is released before this returns.
-std::optional<RECT> AskCaretObject(HWND window, LONG idObject, LONG idChild,
+// cancelled call or an empty rectangle give no caret, each with its reason. The object is released
+// before this returns.
+CaretAnswer AskCaretObject(HWND window, LONG idObject, LONG idChild,
                                    DWORD deadlineMs = kCaretAnswerDeadlineMs);
 
 // Gives the COM calls into other applications that this thread makes a deadline: a call still

@@ -48,6 +48,9 @@ constexpr EventRange kHookedEvents[] = {
     {EVENT_CONSOLE_CARET, EVENT_CONSOLE_CARET},
     {EVENT_OBJECT_DESTROY, EVENT_OBJECT_SHOW},
     {EVENT_OBJECT_LOCATIONCHANGE, EVENT_OBJECT_LOCATIONCHANGE},
+    // What programs that serve their caret only through UI Automation raise.
+    {EVENT_OBJECT_FOCUS, EVENT_OBJECT_FOCUS},
+    {EVENT_OBJECT_TEXTSELECTIONCHANGED, EVENT_OBJECT_TEXTSELECTIONCHANGED},
 };
 
 // The window-event procedure has no object of its own: it reaches this thread's reporter.

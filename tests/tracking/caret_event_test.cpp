@@ -287,6 +287,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(IgnoredCase{"caret hidden", EVENT_OBJECT_HIDE, OBJID_CARET},
                       IgnoredCase{"caret created", EVENT_OBJECT_CREATE, OBJID_CARET},
                       IgnoredCase{"caret focus", EVENT_OBJECT_FOCUS, OBJID_CARET},
+                      IgnoredCase{"focus in a window with carets of its own", EVENT_OBJECT_FOCUS, OBJID_CLIENT},
+                      IgnoredCase{"text selected in such a window", EVENT_OBJECT_TEXTSELECTIONCHANGED, OBJID_CLIENT},
                       IgnoredCase{"window shown", EVENT_OBJECT_SHOW, OBJID_WINDOW},
                       IgnoredCase{"client moved", EVENT_OBJECT_LOCATIONCHANGE, OBJID_CLIENT},
                       IgnoredCase{"window destroyed", EVENT_OBJECT_DESTROY, OBJID_WINDOW},
