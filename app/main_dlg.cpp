@@ -11,6 +11,7 @@
 #include "render/scaled_icons.h"
 #include "res/resource.h"
 #include "tracking/caps_lock_state.h"
+#include "tracking/caret_event.h"
 #include "tracking/caret_fact.h"
 #include "tracking/caret_loss.h"
 #include "tracking/caret_message.h"
@@ -425,7 +426,23 @@ LRESULT CMainDlg::OnTimer() {
     // its cursor cannot be read either.
     if (m_bConsole) return 0;
     Carry(CheckCaretLoss(m_caret, m_hwndLastForeground));
+    FollowUiaCaret(front.focus);
     return 0;
+}
+
+void CMainDlg::FollowUiaCaret(HWND focus) {
+    // Nothing is asked over a program the indicator stays away from, nor while a question runs.
+    if (!focus || m_away.IsAway() || m_caret.Asking()) return;
+    if (focus != m_hwndFocusLooked) {
+        m_hwndFocusLooked = focus;
+        m_bFocusServesUia = WindowServesCaretOnlyThroughUia(focus);
+    }
+    if (m_bFocusServesUia || focus == m_hwndUiaCaret) m_tracking.AskFor(focus, CHILDID_SELF);
+}
+
+bool CMainDlg::IndicatorStandsAt(WindowId window, const ScreenRect& rect) const {
+    return m_caret.Shown() && m_caret.Window() == window && m_caret.Rect() == rect && m_pIndicator &&
+           m_pIndicator->Hwnd() && IsWindowVisible(m_pIndicator->Hwnd());
 }
 
 void CMainDlg::TickConsole() {
@@ -448,10 +465,8 @@ void CMainDlg::TickConsole() {
         // Nothing changed since that read: a new one would find the same. An indicator that
         // already stands there is left alone (placing it asks the system about the monitor).
         const ScreenRect cursor = ToScreenRect(*m_rcConsoleRead);
-        const bool standsThere = m_caret.Shown() && m_caret.Window() == ToWindowId(window) &&
-                                 m_caret.Rect() == cursor && m_pIndicator && m_pIndicator->Hwnd() &&
-                                 IsWindowVisible(m_pIndicator->Hwnd());
-        if (!standsThere) Carry(m_caret.ConsoleCursor(ToWindowId(window), cursor));
+        if (!IndicatorStandsAt(ToWindowId(window), cursor))
+            Carry(m_caret.ConsoleCursor(ToWindowId(window), cursor));
     }
 }
 
@@ -553,7 +568,19 @@ LRESULT CMainDlg::OnCaretFact(WPARAM wParam, LPARAM lParam) {
     const WindowId root = fact.window == m_caret.Window() && m_caret.Root()
                               ? m_caret.Root()
                               : ToWindowId(GetAncestor(window, GA_ROOT));
-    Carry(m_caret.Apply(fact, root, consoleRect));
+    bool placedAlready = false;
+    if (fact.kind == CaretFactKind::Found) {
+        if (fact.route == CaretRoute::UiAutomation) {
+            m_hwndUiaCaret = window;
+            // The tick asks such a caret again and again: one that has not moved stays put.
+            placedAlready = IndicatorStandsAt(fact.window, fact.rect);
+        } else if (window == m_hwndUiaCaret) {
+            m_hwndUiaCaret = nullptr;
+        }
+    }
+    CaretActions actions = m_caret.Apply(fact, root, consoleRect);
+    if (placedAlready) actions.place.reset();
+    Carry(actions);
     return 0;
 }
 

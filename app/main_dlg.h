@@ -159,6 +159,13 @@ private:
     void ShowLayout(HKL layout);
     // The tick's console step where the system can attach to consoles.
     void TickConsole();
+    // The tick's step for a program that serves its caret only through UI Automation (such
+    // programs raise few of the events that follow a caret): while one has the focus `focus`,
+    // the tracking thread asks for its caret again.
+    void FollowUiaCaret(HWND focus);
+    // Whether the indicator is shown next to the caret `rect` of `window` as the caret state has
+    // it: placing it there again would change nothing.
+    bool IndicatorStandsAt(WindowId window, const ScreenRect& rect) const;
     void SetWindowIcons();
     void BuildLayoutList();
     void LoadFlagIcons();
@@ -185,6 +192,11 @@ private:
     // The cursor the latest console read found (none when it found none), and in which window.
     HWND m_hwndConsoleRead = nullptr;
     std::optional<RECT> m_rcConsoleRead;
+    // The window whose caret UI Automation found last, and the focused window the tick last
+    // looked at, with whether its class serves its caret only through UI Automation.
+    HWND m_hwndUiaCaret = nullptr;
+    HWND m_hwndFocusLooked = nullptr;
+    bool m_bFocusServesUia = false;
 };
 
 // The one live main dialog, between its construction and deletion by the entry point.
