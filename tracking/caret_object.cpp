@@ -94,12 +94,13 @@ DWORD CCallCanceller::MessagePending(HTASK, DWORD, DWORD) {
     return PENDINGMSG_WAITDEFPROCESS;
 }
 
-CCallDeadline::CCallDeadline(DWORD deadlineMs) {
+CCallDeadline::CCallDeadline(DWORD deadlineMs) : m_due(GetTickCount64() + deadlineMs) {
     if (!t_canceller) return;
     m_previous = t_canceller->m_deadline;
     const ULONGLONG now = GetTickCount64();
     ULONGLONG due = now + deadlineMs;
     if (m_previous && m_previous < due) due = m_previous;
+    m_due = due;
     t_canceller->m_deadline = due;
     m_timer = SetTimer(nullptr, 0, static_cast<UINT>(due > now ? due - now : 1), nullptr);
 }

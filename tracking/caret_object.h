@@ -71,7 +71,12 @@ public:
     CCallDeadline(const CCallDeadline&) = delete;
     CCallDeadline& operator=(const CCallDeadline&) = delete;
 
+    // Whether this deadline has passed (on any thread): a caller that cannot be cancelled asks
+    // nothing more then.
+    bool Passed() const { return GetTickCount64() >= m_due; }
+
 private:
+    ULONGLONG m_due = 0;
     ULONGLONG m_previous = 0;
     UINT_PTR m_timer = 0;
 };

@@ -86,8 +86,9 @@ CaretAnswer CUiaCaretClient::Ask(HWND window, DWORD deadlineMs) {
     // Declared first, so that it still holds while the elements below are released.
     CCallDeadline deadline(deadlineMs);
     HRESULT result = S_OK;
-    const auto ended = [&result](CaretAnswerWhy why) {
-        return CaretAnswer{CallGaveUp(result) ? CaretAnswerWhy::TimedOut : why};
+    // No call of the client can be cancelled, but none is made once the deadline has passed.
+    const auto ended = [&](CaretAnswerWhy why) {
+        return CaretAnswer{CallGaveUp(result) || deadline.Passed() ? CaretAnswerWhy::TimedOut : why};
     };
 
     ComRef<IUIAutomationElement> element;
@@ -97,6 +98,7 @@ CaretAnswer CUiaCaretClient::Ask(HWND window, DWORD deadlineMs) {
     result = element->get_CurrentProcessId(&elementProcess);
     if (FAILED(result)) return ended(CaretAnswerWhy::NoFocusedElement);
     if (static_cast<DWORD>(elementProcess) != processId) return {CaretAnswerWhy::OtherProcess};
+    if (deadline.Passed()) return {CaretAnswerWhy::TimedOut};
 
     ComRef<IUIAutomationTextRange> range;
     ComRef<IUIAutomationTextPattern2> pattern2;
@@ -122,14 +124,15 @@ CaretAnswer CUiaCaretClient::Ask(HWND window, DWORD deadlineMs) {
         if (FAILED(result) || !range) return ended(CaretAnswerWhy::NoCaret);
     }
 
+    if (deadline.Passed()) return {CaretAnswerWhy::TimedOut};
     if (const std::optional<ScreenRect> rect = FirstRectangle(*range.Get(), result))
         return {CaretAnswerWhy::Found, *rect};
-    if (CallGaveUp(result)) return {CaretAnswerWhy::TimedOut};
+    if (CallGaveUp(result) || deadline.Passed()) return {CaretAnswerWhy::TimedOut};
     // Programs often report no rectangle for an empty range: the caret is where the next
     // character starts, or, at the end of the text, where the one before it ends.
     if (const std::optional<ScreenRect> next = WidenedRectangle(*range.Get(), kUiaEndpointEnd, result))
         return {CaretAnswerWhy::Found, {next->left, next->top, next->left + 1, next->bottom}};
-    if (CallGaveUp(result)) return {CaretAnswerWhy::TimedOut};
+    if (CallGaveUp(result) || deadline.Passed()) return {CaretAnswerWhy::TimedOut};
     if (const std::optional<ScreenRect> before = WidenedRectangle(*range.Get(), kUiaEndpointStart, result))
         return {CaretAnswerWhy::Found, {before->right - 1, before->top, before->right, before->bottom}};
     return ended(CaretAnswerWhy::NoHeight);
