@@ -1,0 +1,25 @@
+#pragma once
+// Asking the input method of another application's window for its open status and conversion
+// mode, through the default IME window of the window's thread, with a short time-out.
+#include <windows.h>
+
+#include <cstdint>
+#include <optional>
+
+// How long an input method window gets to answer each of the two questions.
+inline constexpr DWORD kInputMethodAnswerMs = 50;
+
+struct InputMethodState {
+    bool open = false;
+    uint32_t conversion = 0;  // IME_CMODE_* bits
+    bool operator==(const InputMethodState&) const = default;
+};
+
+// The default IME window of `window`'s thread: ImmGetDefaultIMEWnd, else (where that gives
+// nothing for another process's window) the thread's window of class "IME".
+HWND DefaultImeWindowOf(HWND window);
+
+// The state of the input method of `window`'s thread (WM_IME_CONTROL, IMC_GETOPENSTATUS and
+// IMC_GETCONVERSIONMODE, each sent with a time-out); none when the thread has no IME window or
+// it does not answer in time.
+std::optional<InputMethodState> ReadInputMethodState(HWND window, DWORD timeoutMs = kInputMethodAnswerMs);
