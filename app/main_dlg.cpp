@@ -172,11 +172,11 @@ void CMainDlg::RefreshIndicator(HKL hklLayout, CIndicatorWnd* pWnd, BOOL bViewFl
     // The tray always gets the small picture, at the size of the notification area's display,
     // and gets it even when the window is gone.
     const HICON trayPicture = m_bViewTrayLang == 1
-                                  ? FindIcon(IconsAt(bViewFlag, ScaledIndicatorSide(false, PrimaryMonitorDpi())), key)
+                                  ? ModePicture(bViewFlag, ScaledIndicatorSide(false, PrimaryMonitorDpi()), key)
                                   : nullptr;
     const bool window = pWnd && pWnd->Hwnd() && IsWindow(pWnd->Hwnd());
     const HICON windowPicture =
-        window ? FindIcon(IconsAt(bViewFlag, ScaledIndicatorSide(bViewLarge != 0, pWnd->Dpi())), key) : nullptr;
+        window ? ModePicture(bViewFlag, ScaledIndicatorSide(bViewLarge != 0, pWnd->Dpi()), key) : nullptr;
     // Twins of other layouts, views and sizes go; the one the tray still borrows stays until the
     // tray has another picture.
     m_capsLockIcons.KeepOnly({trayPicture, windowPicture, m_hIcon});
@@ -188,7 +188,7 @@ void CMainDlg::RefreshIndicator(HKL hklLayout, CIndicatorWnd* pWnd, BOOL bViewFl
 void CMainDlg::PaintIndicator(LayoutKey key, CIndicatorWnd* pWnd, BOOL bViewFlag, BOOL bViewLarge, BYTE alpha) {
     if (!pWnd || !pWnd->Hwnd() || !IsWindow(pWnd->Hwnd())) return;
     const int side = ScaledIndicatorSide(bViewLarge != 0, pWnd->Dpi());
-    if (HICON icon = Shown(FindIcon(IconsAt(bViewFlag, side), key))) pWnd->PaintIcon(icon, alpha);
+    if (HICON icon = LayoutPicture(bViewFlag, side, key)) pWnd->PaintIcon(icon, alpha);
 }
 
 void CMainDlg::FollowDisplayDpi(const RECT& rc) {
@@ -229,6 +229,7 @@ std::optional<LRESULT> CMainDlg::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM 
     case UM_CARET_RECT: return OnCaretRect(wParam, lParam);
     case UM_CONSOLE_READ: return OnConsoleRead(wParam);
     case UM_CARET_FACT: return OnCaretFact(wParam, lParam);
+    case UM_INPUT_MODE: return OnInputMode(wParam, lParam);
     case UM_HIDE_INDICATOR: return OnHideIndicator();
     case WM_SETTINGCHANGE: return OnSettingChange(wParam);
     case WM_ENDSESSION: return OnEndSession(wParam);
@@ -422,12 +423,53 @@ LRESULT CMainDlg::OnTimer() {
     }
     // Update has just found the window in front.
     ShowLayout(LayoutOfExaminedWindow(*this, front.focus, Console(), GetKeyboardLayout, GetLastLayout));
+    FollowInputMode(m_bConsole ? nullptr : front.focus, m_hklCurrent);
     // A console reports no caret loss: its cursor is always there. Without the attach function
     // its cursor cannot be read either.
     if (m_bConsole) return 0;
     Carry(CheckCaretLoss(m_caret, m_hwndLastForeground));
     FollowUiaCaret(front.focus);
     return 0;
+}
+
+void CMainDlg::FollowInputMode(HWND focus, HKL layout) {
+    const InputMethodLanguage language =
+        m_bShowInputMode && focus ? InputMethodLanguageOf(reinterpret_cast<UINT_PTR>(layout))
+                                  : InputMethodLanguage::None;
+    if (language == InputMethodLanguage::None) {
+        if (m_inputModeLanguage != InputMethodLanguage::None) m_tracking.AskInputMode(nullptr, language);
+        m_inputModeLanguage = language;
+        m_hwndInputModeFocus = nullptr;
+        ShowInputMode(InputMode::None);
+        return;
+    }
+    // Until the window with the focus answers, its layout shows as it is.
+    if (focus != m_hwndInputModeFocus || language != m_inputModeLanguage) ShowInputMode(InputMode::None);
+    m_hwndInputModeFocus = focus;
+    m_inputModeLanguage = language;
+    m_tracking.AskInputMode(focus, language);
+}
+
+LRESULT CMainDlg::OnInputMode(WPARAM wParam, LPARAM lParam) {
+    const InputModeFact fact = UnpackInputModeFact(wParam, lParam);
+    // A thread let go of, or a window that no longer has the focus: out of date.
+    if (fact.generation != m_caret.Generation() || fact.window != ToWindowId(m_hwndInputModeFocus)) return 0;
+    ShowInputMode(fact.mode);
+    return 0;
+}
+
+void CMainDlg::ShowInputMode(InputMode mode) {
+    if (mode == m_inputMode) return;
+    m_inputMode = mode;
+    if (m_hklLast) RefreshIndicator(m_hklLast, m_pIndicator.get(), m_bViewFlag, m_bViewLarge, m_bTransparent);
+}
+
+HICON CMainDlg::ModePicture(BOOL bViewFlag, int side, LayoutKey key) {
+    return FindIcon(IconsAt(bViewFlag, side), key);
+}
+
+HICON CMainDlg::LayoutPicture(BOOL bViewFlag, int side, LayoutKey key) {
+    return Shown(ModePicture(bViewFlag, side, key));
 }
 
 void CMainDlg::FollowUiaCaret(HWND focus) {

@@ -26,6 +26,7 @@
 #include "tracking/console_reader.h"
 #include "tracking/foreground_window.h"
 #include "tracking/indicator_away.h"
+#include "tracking/input_mode.h"
 #include "tracking/screen_reader.h"
 #include "tracking/tracking_thread.h"
 #include "tracking/watcher_thread.h"
@@ -163,6 +164,17 @@ private:
     // programs raise few of the events that follow a caret): while one has the focus `focus`,
     // the tracking thread asks for its caret again.
     void FollowUiaCaret(HWND focus);
+    // The tick's step for the input method of the window with the focus: while its layout is of
+    // Japanese, Chinese or Korean (and the mode is wanted), the tracking thread reads its mode.
+    void FollowInputMode(HWND focus, HKL layout);
+    LRESULT OnInputMode(WPARAM wParam, LPARAM lParam);
+    // The mode shown from now on; the indicator and tray are redrawn when it changes.
+    void ShowInputMode(InputMode mode);
+    // The picture of `key` in one view and size as it is to be shown: the input method's mode
+    // where one is known, then the Caps Lock mark where wanted.
+    HICON LayoutPicture(BOOL bViewFlag, int side, LayoutKey key);
+    // The same without the Caps Lock mark.
+    HICON ModePicture(BOOL bViewFlag, int side, LayoutKey key);
     // Whether the indicator is shown next to the caret `rect` of `window` as the caret state has
     // it: placing it there again would change nothing.
     bool IndicatorStandsAt(WindowId window, const ScreenRect& rect) const;
@@ -195,6 +207,10 @@ private:
     // The window whose caret UI Automation found last, and the focused window the tick last
     // looked at, with whether its class serves its caret only through UI Automation.
     HWND m_hwndUiaCaret = nullptr;
+    // The input method whose mode is followed, and the mode shown.
+    HWND m_hwndInputModeFocus = nullptr;
+    InputMethodLanguage m_inputModeLanguage = InputMethodLanguage::None;
+    InputMode m_inputMode = InputMode::None;
     HWND m_hwndFocusLooked = nullptr;
     bool m_bFocusServesUia = false;
 };

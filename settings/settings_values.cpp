@@ -19,6 +19,7 @@ void LoadSettingsValues(CSettingsStore& store, SettingsValues& values,
     store.SetString(L"First", L"FALSE");
     values.m_eIconPosition = store.GetInt(L"m_eIconPosition", 2);
     values.m_bShowCapsLock = store.GetBool(L"m_bShowCapsLock", true);
+    values.m_bShowInputMode = store.GetBool(L"m_bShowInputMode", true);
     values.m_bHideFullScreen = store.GetBool(L"m_bHideFullScreen", true);
     values.m_bScreenReaderMode = store.GetBool(L"m_bScreenReaderMode", true);
     values.m_strExcludedPrograms = store.GetString(L"m_strExcludedPrograms", L"");
@@ -34,6 +35,7 @@ void SaveSettingsValues(CSettingsStore& store, const SettingsValues& values) {
     store.SetInt(L"m_crBKIconAcronym", static_cast<int32_t>(values.m_crBKIconAcronym));
     store.SetInt(L"m_eIconPosition", values.m_eIconPosition);
     store.SetBool(L"m_bShowCapsLock", values.m_bShowCapsLock);
+    store.SetBool(L"m_bShowInputMode", values.m_bShowInputMode);
     store.SetBool(L"m_bHideFullScreen", values.m_bHideFullScreen);
     store.SetBool(L"m_bScreenReaderMode", values.m_bScreenReaderMode);
     store.SetString(L"m_strExcludedPrograms", values.m_strExcludedPrograms);

@@ -24,6 +24,7 @@ struct SettingsValues {
     BOOL m_bViewLarge = FALSE;               // 24 pixels instead of 16
     int32_t m_eIconPosition = 2;             // place next to the caret, 0 to 5
     BOOL m_bShowCapsLock = TRUE;             // the indicator and tray icon mark Caps Lock when on
+    BOOL m_bShowInputMode = TRUE;            // the mode of Japanese, Chinese and Korean input methods
     BOOL m_bHideFullScreen = TRUE;           // no indicator over a program that fills its monitor
     BOOL m_bScreenReaderMode = TRUE;         // switch the system's screen-reader flag on
     std::wstring m_strExcludedPrograms;      // executable names, '|' between them

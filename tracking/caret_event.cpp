@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "tracking/caret_object.h"
+#include "tracking/input_method_state.h"
 #include "tracking/uia_windows.h"
 #include "tracking/tracking_messages.h"
 
@@ -78,6 +79,11 @@ void CCaretReporter::OnWinEvent(DWORD event, HWND window, LONG idObject, LONG id
             (window == m_hwndUia || WindowServesCaretOnlyThroughUia(window)))
             CaretShownOrMoved(window, CHILDID_SELF);
         return;
+    case kEventImeShow:
+    case kEventImeHide:
+    case kEventImeChange:
+        if (m_imeLanguage != InputMethodLanguage::None && InForeground(window)) ReadInputMode();
+        return;
     case EVENT_CONSOLE_CARET:
         // The object id carries the console's caret flags here, not an object.
         if (InForeground(window)) {
@@ -92,6 +98,24 @@ void CCaretReporter::OnWinEvent(DWORD event, HWND window, LONG idObject, LONG id
 
 void CCaretReporter::AskFor(HWND window, LONG idChild) {
     if (!m_letGo) CaretShownOrMoved(window, idChild);
+}
+
+void CCaretReporter::AskInputMode(HWND focus, InputMethodLanguage language) {
+    m_hwndImeFocus = focus;
+    m_imeLanguage = language;
+    if (language != InputMethodLanguage::None && !m_letGo) ReadInputMode();
+}
+
+void CCaretReporter::ReadInputMode() {
+    InputModeFact fact;
+    fact.generation = m_generation;
+    fact.window = reinterpret_cast<WindowId>(m_hwndImeFocus);
+    if (const std::optional<InputMethodState> state = ReadInputMethodState(m_hwndImeFocus))
+        fact.mode = DecideInputMode(m_imeLanguage, state->open, state->conversion);
+    if (m_letGo) return;
+    const CaretFactParams params = PackInputModeFact(fact);
+    PostMessageW(m_hwndDialog, UM_INPUT_MODE, static_cast<WPARAM>(params.wParam),
+                 static_cast<LPARAM>(params.lParam));
 }
 
 void CCaretReporter::CaretShownOrMoved(HWND window, LONG idChild) {

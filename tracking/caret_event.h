@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "tracking/caret_fact.h"
+#include "tracking/input_mode.h"
 #include "tracking/process_integrity.h"
 #include "tracking/uia_caret.h"
 #include "tracking/window_event_counts.h"
@@ -42,6 +43,11 @@ public:
     // The dialog asks again for the caret of `window` (a move heard during a question, or the
     // latest caret when this thread took over from one held up).
     void AskFor(HWND window, LONG idChild);
+    // The dialog asks for the mode of the input method of `focus`, one of `language`, and for
+    // it again whenever the system reports a change of input method window meanwhile (until
+    // asked with None). The answer goes to the dialog as UM_INPUT_MODE; None when the window
+    // does not answer or no input method of these languages is active.
+    void AskInputMode(HWND focus, InputMethodLanguage language);
 
 private:
     void CaretShownOrMoved(HWND window, LONG idChild);
@@ -53,6 +59,7 @@ private:
     // once.
     void Ask(HWND window, LONG idChild);
     void Post(CaretFactKind kind, HWND window, CaretFact fact = {});
+    void ReadInputMode();
 
     HWND m_hwndDialog;
     uint32_t m_generation;
@@ -62,4 +69,6 @@ private:
     CUiaCaretClient m_uia;
     HWND m_hwndUia = nullptr;  // the window whose caret UI Automation found last
     bool m_bAsking = false;
+    HWND m_hwndImeFocus = nullptr;  // the window whose input method mode the dialog follows
+    InputMethodLanguage m_imeLanguage = InputMethodLanguage::None;
 };

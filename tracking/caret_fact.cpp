@@ -53,3 +53,20 @@ CaretFact UnpackCaretFact(uint64_t wParam, int64_t lParam) {
     }
     return fact;
 }
+
+CaretFactParams PackInputModeFact(const InputModeFact& fact) {
+    CaretFactParams params;
+    params.wParam = static_cast<uint64_t>(static_cast<uint32_t>(fact.window)) |
+                    static_cast<uint64_t>(fact.generation & kCaretFactGenerationMask) << 32;
+    params.lParam = static_cast<int64_t>(static_cast<uint8_t>(fact.mode));
+    return params;
+}
+
+InputModeFact UnpackInputModeFact(uint64_t wParam, int64_t lParam) {
+    InputModeFact fact;
+    fact.window = static_cast<WindowId>(static_cast<intptr_t>(static_cast<int32_t>(wParam & 0xFFFFFFFFu)));
+    fact.generation = static_cast<uint32_t>(wParam >> 32) & kCaretFactGenerationMask;
+    const auto mode = static_cast<uint8_t>(lParam);
+    fact.mode = mode <= static_cast<uint8_t>(InputMode::Hangul) ? static_cast<InputMode>(mode) : InputMode::None;
+    return fact;
+}

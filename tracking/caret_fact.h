@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "tracking/caret_message.h"
+#include "tracking/input_mode.h"
 #include "tracking/screen_rect.h"
 
 using WindowId = uintptr_t;
@@ -50,3 +51,14 @@ struct CaretFactParams {
 CaretFactParams PackCaretFact(const CaretFact& fact);
 // The fact as packed; the window sign-extended from its 32 bits.
 CaretFact UnpackCaretFact(uint64_t wParam, int64_t lParam);
+
+// The mode an input method of the focused window was found in, told the same way (UM_INPUT_MODE):
+// wParam bits 0-31 the window, 32-55 the generation; lParam the mode.
+struct InputModeFact {
+    uint32_t generation = 0;
+    WindowId window = 0;
+    InputMode mode = InputMode::None;
+    bool operator==(const InputModeFact&) const = default;
+};
+CaretFactParams PackInputModeFact(const InputModeFact& fact);
+InputModeFact UnpackInputModeFact(uint64_t wParam, int64_t lParam);

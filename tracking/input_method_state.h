@@ -6,6 +6,12 @@
 #include <cstdint>
 #include <optional>
 
+// The window events of input method windows (Windows 8 and later; the headers give them only
+// for builds that require Windows 8).
+inline constexpr DWORD kEventImeShow = 0x8027;
+inline constexpr DWORD kEventImeHide = 0x8028;
+inline constexpr DWORD kEventImeChange = 0x8029;
+
 // How long an input method window gets to answer each of the two questions.
 inline constexpr DWORD kInputMethodAnswerMs = 50;
 

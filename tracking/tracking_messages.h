@@ -15,3 +15,6 @@ inline constexpr UINT UM_CONSOLE_READ = 0x0C05;
 // A fact about a caret from a thread that asks other applications: wParam and lParam as
 // PackCaretFact gives them (tracking/caret_fact.h).
 inline constexpr UINT UM_CARET_FACT = 0x0C06;
+// The mode of the focused window's input method: wParam and lParam as PackInputModeFact gives
+// them (tracking/caret_fact.h).
+inline constexpr UINT UM_INPUT_MODE = 0x0C07;

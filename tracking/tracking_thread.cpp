@@ -6,6 +6,7 @@
 
 #include "tracking/caret_event.h"
 #include "tracking/caret_object.h"
+#include "tracking/input_method_state.h"
 #include "tracking/left_behind_threads.h"
 
 // What the owner and the thread share. The thread keeps its own reference: when it is left
@@ -32,9 +33,11 @@ constexpr DWORD kStopWaitMs = 250;
 constexpr DWORD kStartWaitMs = 1000;
 
 // The thread window's messages. kAskFor: wParam the window, lParam the child id. kQuit: the
-// thread ends its loop.
+// thread ends its loop. kAskInputMode: wParam the focused window, lParam its input method's
+// language.
 constexpr UINT kAskFor = WM_APP + 1;
 constexpr UINT kQuit = WM_APP + 2;
+constexpr UINT kAskInputMode = WM_APP + 3;
 constexpr wchar_t kAskWindowClass[] = L"OrvaneTrackingThread";
 
 // The events tracking uses, each range hooked on its own: a single range from the console caret
@@ -51,6 +54,8 @@ constexpr EventRange kHookedEvents[] = {
     // What programs that serve their caret only through UI Automation raise.
     {EVENT_OBJECT_FOCUS, EVENT_OBJECT_FOCUS},
     {EVENT_OBJECT_TEXTSELECTIONCHANGED, EVENT_OBJECT_TEXTSELECTIONCHANGED},
+    // An input method's window shown, hidden or changed: its mode may have changed.
+    {kEventImeShow, kEventImeChange},
 };
 
 // The window-event procedure has no object of its own: it reaches this thread's reporter.
@@ -65,6 +70,10 @@ LRESULT CALLBACK AskWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     switch (msg) {
     case kAskFor:
         if (t_reporter) t_reporter->AskFor(reinterpret_cast<HWND>(wParam), static_cast<LONG>(lParam));
+        return 0;
+    case kAskInputMode:
+        if (t_reporter)
+            t_reporter->AskInputMode(reinterpret_cast<HWND>(wParam), static_cast<InputMethodLanguage>(lParam));
         return 0;
     case kQuit: PostQuitMessage(0); return 0;
     default: return DefWindowProcW(hwnd, msg, wParam, lParam);
@@ -197,6 +206,14 @@ void CTrackingThread::Stop() {
         LeaveThreadBehind(std::move(m_hThread));
     m_hThread.reset();
     m_shared.reset();
+}
+
+void CTrackingThread::AskInputMode(HWND focus, InputMethodLanguage language) {
+    if (!m_shared) return;
+    std::lock_guard lock(m_shared->guard);
+    if (m_shared->askWindow)
+        PostMessageW(m_shared->askWindow, kAskInputMode, reinterpret_cast<WPARAM>(focus),
+                     static_cast<LPARAM>(language));
 }
 
 void CTrackingThread::AskFor(HWND window, LONG idChild) {

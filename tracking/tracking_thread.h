@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "framework/unique_handle.h"
+#include "tracking/input_mode.h"
 #include "tracking/process_integrity.h"
 #include "tracking/window_event_counts.h"
 
@@ -43,6 +44,9 @@ public:
     // Asks the thread for the caret of `window`, through its own window (a modal loop of the
     // thread cannot lose the request).
     void AskFor(HWND window, LONG idChild);
+    // Asks the thread for the mode of the input method of `focus` (UM_INPUT_MODE answers), and
+    // to follow its changes; None stops that.
+    void AskInputMode(HWND focus, InputMethodLanguage language);
     // The window moves the hooks have heard, for the tick's caches.
     const WindowEventCounts& Counts() const { return *m_counts; }
 

@@ -38,6 +38,7 @@ const std::map<std::wstring, std::wstring> kFirstRunStore{
     {L"m_bHideFullScreen", L"TRUE"},
     {L"m_bScreenReaderMode", L"TRUE"},
     {L"m_bShowCapsLock", L"TRUE"},
+    {L"m_bShowInputMode", L"TRUE"},
     {L"m_bTransparent", L"100"},
     {L"m_bViewFlag", L"TRUE"},
     {L"m_bViewLarge", L"FALSE"},

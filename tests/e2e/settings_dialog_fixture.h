@@ -58,7 +58,7 @@ inline const Values kUntouchedStore{
     {L"m_bViewLarge", L"FALSE"},    {L"m_bViewTrayLang", L"TRUE"}, {L"m_crBKIconAcronym", L"-1"},
     {L"m_crIconAcronym", L"0"},     {L"m_eIconPosition", L"2"},    {L"m_wLanguageID", L"9"},
     {L"m_bShowCapsLock", L"TRUE"},  {L"m_bHideFullScreen", L"TRUE"}, {L"m_bScreenReaderMode", L"TRUE"},
-    {L"m_strExcludedPrograms", L""},
+    {L"m_strExcludedPrograms", L""}, {L"m_bShowInputMode", L"TRUE"},
 };
 
 inline Values With(Values values, const Values& changes) {

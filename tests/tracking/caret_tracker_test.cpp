@@ -247,6 +247,19 @@ TEST(CaretFactTest, TravelsWholeInAPostedMessage) {
         const CaretFactParams params = PackCaretFact(c.fact);
         EXPECT_EQ(UnpackCaretFact(params.wParam, params.lParam), c.fact) << c.name;
     }
+    CaretFact uia = MakeFact(CaretFactKind::Found, 0x50, {10, 20, 11, 40}, CaretRoute::UiAutomation);
+    const CaretFactParams params = PackCaretFact(uia);
+    EXPECT_EQ(UnpackCaretFact(params.wParam, params.lParam), uia) << "found through UI Automation";
+}
+
+TEST(InputModeFactTest, TravelsWholeAndAnUnknownModeIsNone) {
+    for (const InputMode mode : {InputMode::None, InputMode::Latin, InputMode::Hiragana, InputMode::Katakana,
+                                 InputMode::Chinese, InputMode::English, InputMode::Hangul}) {
+        const InputModeFact fact{kCaretFactGenerationMask, static_cast<WindowId>(intptr_t{-0x1234}), mode};
+        const CaretFactParams params = PackInputModeFact(fact);
+        EXPECT_EQ(UnpackInputModeFact(params.wParam, params.lParam), fact) << static_cast<int>(mode);
+    }
+    EXPECT_EQ(UnpackInputModeFact(0x10, 0x7F).mode, InputMode::None);
 }
 
 }  // namespace

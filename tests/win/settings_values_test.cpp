@@ -47,6 +47,7 @@ TEST_F(SettingsValuesTest, FirstStartTakesDefaultsRegistersAutorunAndWritesEvery
     EXPECT_FALSE(v.m_bViewLarge);
     EXPECT_EQ(v.m_eIconPosition, 2);
     EXPECT_TRUE(v.m_bShowCapsLock);
+    EXPECT_TRUE(v.m_bShowInputMode);
     EXPECT_TRUE(v.m_bHideFullScreen);
     EXPECT_TRUE(v.m_bScreenReaderMode);
     EXPECT_EQ(v.m_strExcludedPrograms, L"");
@@ -56,6 +57,7 @@ TEST_F(SettingsValuesTest, FirstStartTakesDefaultsRegistersAutorunAndWritesEvery
                                 {L"m_bHideFullScreen", {REG_SZ, L"TRUE"}},
                                 {L"m_bScreenReaderMode", {REG_SZ, L"TRUE"}},
                                 {L"m_bShowCapsLock", {REG_SZ, L"TRUE"}},
+                                {L"m_bShowInputMode", {REG_SZ, L"TRUE"}},
                                 {L"m_bTransparent", {REG_SZ, L"100"}},
                                 {L"m_bViewFlag", {REG_SZ, L"TRUE"}},
                                 {L"m_bViewLarge", {REG_SZ, L"FALSE"}},
@@ -107,6 +109,7 @@ TEST_F(SettingsValuesTest, EditedValuesSurviveARestart) {
         v.m_bViewLarge = TRUE;
         v.m_eIconPosition = 5;
         v.m_bShowCapsLock = FALSE;
+        v.m_bShowInputMode = FALSE;
         v.m_bHideFullScreen = FALSE;
         v.m_bScreenReaderMode = FALSE;
         v.m_strExcludedPrograms = L"game.exe|mstsc.exe";
@@ -121,6 +124,7 @@ TEST_F(SettingsValuesTest, EditedValuesSurviveARestart) {
     EXPECT_TRUE(v.m_bViewLarge);
     EXPECT_EQ(v.m_eIconPosition, 5);
     EXPECT_FALSE(v.m_bShowCapsLock);
+    EXPECT_FALSE(v.m_bShowInputMode);
     EXPECT_FALSE(v.m_bHideFullScreen);
     EXPECT_FALSE(v.m_bScreenReaderMode);
     EXPECT_EQ(v.m_strExcludedPrograms, L"game.exe|mstsc.exe");
@@ -142,6 +146,7 @@ TEST_F(SettingsValuesTest, WithAnIniFileTheRegistryIsNeitherReadNorWritten) {
               "m_bHideFullScreen = TRUE\r\n"
               "m_bScreenReaderMode = TRUE\r\n"
               "m_bShowCapsLock = TRUE\r\n"
+              "m_bShowInputMode = TRUE\r\n"
               "m_bTransparent = 100\r\n"
               "m_bViewFlag = TRUE\r\n"
               "m_bViewLarge = FALSE\r\n"
