@@ -82,7 +82,9 @@ void CCaretReporter::OnWinEvent(DWORD event, HWND window, LONG idObject, LONG id
     case kEventImeShow:
     case kEventImeHide:
     case kEventImeChange:
-        if (m_imeLanguage != InputMethodLanguage::None && InForeground(window)) ReadInputMode();
+        // The input method's windows are owned by, not inside, the window being typed in: any
+        // such event while a mode is followed reads it again (they come only on changes).
+        if (m_imeLanguage != InputMethodLanguage::None) ReadInputMode();
         return;
     case EVENT_CONSOLE_CARET:
         // The object id carries the console's caret flags here, not an object.

@@ -20,6 +20,7 @@
 #include "tests/tracking/tracking_test_support.h"
 #include "tracking/caret_event.h"
 #include "tracking/caret_tracker.h"
+#include "tracking/input_method_state.h"
 #include "tracking/tracking_messages.h"
 
 void PrintTo(const CaretFact& fact, std::ostream* os) {
@@ -589,6 +590,62 @@ TEST_F(NestedCaretEventTest, AMoveThenAConsoleCaretDuringTheQuestionPlaceOnlyThe
     const CaretTracker tracker = Applied(&last);
     EXPECT_EQ(last, CaretActions{});
     EXPECT_TRUE(tracker.Shown());
+}
+
+// The input method's mode, read from the default IME window of the focused window's thread.
+class InputModeTest : public CaretEventTest {
+protected:
+    std::vector<InputModeFact> Modes() {
+        std::vector<InputModeFact> modes;
+        MSG msg{};
+        while (PeekMessageW(&msg, m_dialog.get(), UM_INPUT_MODE, UM_INPUT_MODE, PM_REMOVE))
+            modes.push_back(UnpackInputModeFact(msg.wParam, msg.lParam));
+        return modes;
+    }
+    InputModeFact Mode(InputMode mode) {
+        return {kGeneration, reinterpret_cast<WindowId>(m_field), mode};
+    }
+};
+
+TEST_F(InputModeTest, TheModeIsReadWhenAskedAndAgainOnTheInputMethodsEvents) {
+    using L = InputMethodLanguage;
+    const struct {
+        L language;
+        bool open;
+        uint32_t conversion;
+        InputMode mode;
+    } cases[] = {
+        {L::Japanese, true, 0x9, InputMode::Hiragana},  {L::Japanese, true, 0xB, InputMode::Katakana},
+        {L::Japanese, false, 0x9, InputMode::Latin},    {L::Chinese, true, 0x1, InputMode::Chinese},
+        {L::Chinese, true, 0x0, InputMode::English},    {L::Korean, true, 0x1, InputMode::Hangul},
+        {L::Korean, true, 0x0, InputMode::Latin},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << static_cast<int>(c.language) << " open " << c.open << " bits " << c.conversion);
+        ASSERT_TRUE(Command(fixture::kCaretInputMethod, c.open, static_cast<LPARAM>(c.conversion)));
+        m_reporter->AskInputMode(m_field, c.language);
+        EXPECT_EQ(Modes(), std::vector<InputModeFact>{Mode(c.mode)});
+    }
+    // Followed: the input method's change event reads it again without being asked.
+    m_reporter->AskInputMode(m_field, L::Japanese);
+    Modes();
+    ASSERT_TRUE(Command(fixture::kCaretInputMethod, 1, 0xB));
+    Handle(kEventImeChange, DefaultImeWindowOf(m_field), OBJID_CLIENT);
+    EXPECT_EQ(Modes(), std::vector<InputModeFact>{Mode(InputMode::Katakana)});
+    // Not followed any more: the event reads nothing.
+    m_reporter->AskInputMode(nullptr, L::None);
+    Handle(kEventImeChange, DefaultImeWindowOf(m_field), OBJID_CLIENT);
+    EXPECT_TRUE(Modes().empty());
+}
+
+TEST_F(InputModeTest, AnInputMethodThatDoesNotAnswerGivesNoModeAtOnce) {
+    ASSERT_TRUE(Command(fixture::kCaretInputMethod, 1, 0x9));
+    ASSERT_TRUE(Command(fixture::kCaretSlowAnswers, 3000, fixture::kSlowInputMethod));
+    const ULONGLONG start = GetTickCount64();
+    m_reporter->AskInputMode(m_field, InputMethodLanguage::Japanese);
+    // Several times the time-out, far below the input method's delay.
+    EXPECT_LT(GetTickCount64() - start, 10 * kInputMethodAnswerMs + 500);
+    EXPECT_EQ(Modes(), std::vector<InputModeFact>{Mode(InputMode::None)});
 }
 
 }  // namespace
