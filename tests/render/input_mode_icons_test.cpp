@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "render/caps_lock_mark.h"
 #include "render/flag_icon_sides.h"
 #include "render/input_mode_badge.h"
+#include "render/system_fonts.h"
 #include "tests/support/host_path.h"
 #include "tests/support/icon_picture.h"
 
@@ -71,6 +73,16 @@ TEST(InputModeIcons, UnderWineTheCharactersComeFromAnInstalledFontThatHasThem) {
         EXPECT_EQ(*face, L"WenQuanYi Zen Hei");
     }
     EXPECT_FALSE(icons.Face(InputMode::Latin, 0x0411));  // the acronym's font
+
+    // The system's answers: a face by name, and a glyph of its own, not a substitute's.
+    const MarkFontLookup system = SystemMarkFonts();
+    EXPECT_TRUE(system.isInstalled(L"WenQuanYi Zen Hei"));
+    EXPECT_FALSE(system.isInstalled(L"Orvane No Such Face"));
+    EXPECT_TRUE(system.hasGlyph(L"WenQuanYi Zen Hei", u'\u30AB'));
+    EXPECT_TRUE(system.hasGlyph(L"Tahoma", u'A'));
+    EXPECT_FALSE(system.hasGlyph(L"Tahoma", u'\u30AB'));
+    const std::vector<std::wstring> faces = system.installedFaces();
+    EXPECT_NE(std::find(faces.begin(), faces.end(), L"WenQuanYi Zen Hei"), faces.end());
 }
 
 TEST(InputModeIcons, TextPicturesOfEveryModeAtEverySideFillTheSquareAndDifferByMode) {

@@ -140,8 +140,11 @@ TEST(InputModeBadgeTest, EveryModeHasItsOwnHandDrawnMark) {
         return d;
     };
     EXPECT_GE(distance(InputMode::Hiragana, InputMode::Katakana), 8);
-    for (InputMode mode : kModes)
-        if (mode != InputMode::Latin) EXPECT_GE(distance(mode, InputMode::Latin), 8) << int(mode);
+    for (InputMode mode : kModes) {
+        if (mode != InputMode::Latin) {
+            EXPECT_GE(distance(mode, InputMode::Latin), 8) << int(mode);
+        }
+    }
 }
 
 TEST(InputModeBadgeTest, TheHandDrawnMarkIsEnlargedByWholePixelsAndCentred) {
