@@ -116,19 +116,16 @@ int main() {
             if (faces.Face(mode, 0x0411)) found.push_back(*faces.Face(mode, 0x0411));
         const MarkFontLookup known{[&] { return found; }, nullptr, [](const std::wstring&, char16_t) { return true; }};
         Report(("6 mode text pictures at " + size + ", one font per face").c_str(), 51, [&] {
-            CInputModeIcons icons(known);
-            for (InputMode mode : modes) icons.Text(mode, 0x0411, side, 0, 0xFFFFFFFF);
+            CInputModeIcons pictures(known);
+            for (InputMode mode : modes) pictures.Text(mode, 0x0411, side, 0, 0xFFFFFFFF);
         });
         Report(("6 acronym text pictures at " + size + " (reference)").c_str(), 51,
-               [&] { IconMap icons = DrawAcronymIcons(six, side, 0, 0xFFFFFFFF); });
+               [&] { IconMap acronyms = DrawAcronymIcons(six, side, 0, 0xFFFFFFFF); });
         const IconMap flags = LoadFlagIconsAtSide(six, icons, side, GetModuleHandleW(nullptr));
         const HICON flag = FindIcon(flags, 0x0411);
-        Report(("6 mode badges on a flag at " + size).c_str(), 51, [&] {
-            for (InputMode mode : modes) {
-                const std::optional<std::wstring>& face = faces.Face(mode, 0x0411);
-                UniqueHicon twin = CreateInputModeFlagTwin(
-                    flag, mode, mode == InputMode::Latin ? kLatinMarkFace : face.value_or(L""), 0, 0xFFFFFFFF);
-            }
+        Report(("6 mode badges on a flag at " + size + ", one font per face").c_str(), 51, [&] {
+            CInputModeIcons badges(known);
+            for (InputMode mode : modes) badges.FlagTwin(flag, mode, 0x0411);
         });
         Report(("6 Caps Lock twins of a flag at " + size + " (reference)").c_str(), 51, [&] {
             for (int i = 0; i < 6; ++i) UniqueHicon twin = CreateCapsLockMarkedIcon(flag, 0);
