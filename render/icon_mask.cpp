@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "framework/screen_dc.h"
 
@@ -87,4 +88,39 @@ std::vector<uint32_t> IconPixels(HICON icon, int side) {
     for (size_t i = 0; i < pixels.size(); ++i)
         pixels[i] = (maskPixels[i] & 0xFFFFFF) ? 0 : (pixels[i] | 0xFF000000);
     return pixels;
+}
+
+int SquareIconSide(HICON icon) {
+    ICONINFO info{};
+    if (!icon || !GetIconInfo(icon, &info)) return 0;
+    UniqueHbitmap maskBitmap(info.hbmMask);
+    UniqueHbitmap colorBitmap(info.hbmColor);
+    BITMAP bm{};
+    if (!colorBitmap || !maskBitmap || !GetObjectW(colorBitmap.get(), sizeof bm, &bm)) return 0;
+    return bm.bmWidth > 0 && bm.bmHeight == bm.bmWidth ? bm.bmWidth : 0;
+}
+
+UniqueHicon IconFromPixels(const std::vector<uint32_t>& pixels, int side) {
+    if (side <= 0 || pixels.size() != size_t(side) * side) return {};
+    BITMAPV5HEADER header{};
+    header.bV5Size = sizeof header;
+    header.bV5Width = side;
+    header.bV5Height = side;  // bottom-up, as MaskFromAlpha reads it
+    header.bV5Planes = 1;
+    header.bV5BitCount = 32;
+    header.bV5Compression = BI_RGB;
+    UniqueHdc dc = CreateScreenCompatibleDC();
+    if (!dc) return {};
+    void* bits = nullptr;
+    UniqueHbitmap color(
+        CreateDIBSection(dc.get(), reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!color || !bits) return {};
+    auto* rows = static_cast<uint32_t*>(bits);
+    for (int y = 0; y < side; ++y)
+        std::memcpy(rows + size_t(side - 1 - y) * side, pixels.data() + size_t(y) * side, size_t(side) * 4);
+    GdiFlush();
+    UniqueHbitmap mask = MaskFromAlpha(bits, side);
+    if (!mask) return {};
+    ICONINFO info{TRUE, DWORD(side / 2), DWORD(side / 2), mask.get(), color.get()};
+    return UniqueHicon(CreateIconIndirect(&info));
 }

@@ -23,3 +23,11 @@ void AlphaFromMaskWhereMissing(HICON icon, void* bgraBottomUp, int width, int he
 // first. An icon without an alpha channel takes it from its mask: opaque where the mask is, fully
 // transparent elsewhere. Empty when the icon's bitmaps cannot be read.
 std::vector<uint32_t> IconPixels(HICON icon, int side);
+
+// The side of a square colour icon, from its colour bitmap; 0 for a monochrome icon, one that is
+// not square, or none.
+int SquareIconSide(HICON icon);
+
+// An icon of `side` pixels from 32-bit straight-alpha pixels, top row first (as IconPixels gives
+// them), with a mask that is transparent exactly where the alpha is 0. Null when it cannot be made.
+UniqueHicon IconFromPixels(const std::vector<uint32_t>& pixels, int side);

@@ -3,7 +3,9 @@
 // one font per icon as it once was and with one font for the whole set, at the sides of 96, 144
 // and 192 DPI; one acronym icon; loading the flags of ten languages at the sides a file holds and
 // at one it must be shrunk to; one paint of the indicator window; and one placement next to a
-// caret, with and without the DPI and work-area look-ups. Not a test: nothing here passes or
+// caret, with and without the DPI and work-area look-ups; the pictures of the six input method
+// modes at each side beside the six acronyms of the same run, in text view and as badges on a
+// flag beside the Caps Lock twins of the same flag. Not a test: nothing here passes or
 // fails.
 #include <windows.h>
 
@@ -21,6 +23,8 @@
 #include "framework/dpi.h"
 #include "render/flag_icon_sides.h"
 #include "render/flag_icons.h"
+#include "render/caps_lock_icons.h"
+#include "render/input_mode_icons.h"
 #include "render/indicator_wnd.h"
 #include "tests/support/host_path.h"
 #include "tracking/indicator_position.h"
@@ -89,6 +93,44 @@ int main() {
            [&] { IconMap flags = LoadFlagIconsAtSide(ten, icons, 36, GetModuleHandleW(nullptr)); });
     Report("Flags of 10 languages at 28 px (shrunk from 30)", 51,
            [&] { IconMap flags = LoadFlagIconsAtSide(ten, icons, 28, GetModuleHandleW(nullptr)); });
+
+    // The modes: the face is chosen once (the first run), then each run draws the six pictures of
+    // a side with fresh caches, as after a colour change.
+    const InputMode modes[] = {InputMode::Latin,   InputMode::Hiragana, InputMode::Katakana,
+                               InputMode::Chinese, InputMode::English,  InputMode::Hangul};
+    const LayoutNames six{{0x0409, L"ENU"}, {0x0411, L"JPN"}, {0x0804, L"CHS"},
+                          {0x0404, L"CHT"}, {0x0412, L"KOR"}, {0x0419, L"RUS"}};
+    {
+        const double start = Now();
+        CInputModeIcons probe;
+        for (InputMode mode : modes) probe.Face(mode, 0x0411);
+        std::printf("%-52s %8.3f ms  (once per start)\n", "Choosing the faces of the mode characters", (Now() - start) * 1000);
+    }
+    for (int side : {16, 24, 36, 48}) {
+        const std::string size = std::to_string(side) + " px";
+        CInputModeIcons faces;
+        for (InputMode mode : modes) faces.Face(mode, 0x0411);
+        // The faces found, answered at once: the runs time the drawing alone.
+        std::vector<std::wstring> found;
+        for (InputMode mode : modes)
+            if (faces.Face(mode, 0x0411)) found.push_back(*faces.Face(mode, 0x0411));
+        const MarkFontLookup known{[&] { return found; }, nullptr, [](const std::wstring&, char16_t) { return true; }};
+        Report(("6 mode text pictures at " + size + ", one font per face").c_str(), 51, [&] {
+            CInputModeIcons pictures(known);
+            for (InputMode mode : modes) pictures.Text(mode, 0x0411, side, 0, 0xFFFFFFFF);
+        });
+        Report(("6 acronym text pictures at " + size + " (reference)").c_str(), 51,
+               [&] { IconMap acronyms = DrawAcronymIcons(six, side, 0, 0xFFFFFFFF); });
+        const IconMap flags = LoadFlagIconsAtSide(six, icons, side, GetModuleHandleW(nullptr));
+        const HICON flag = FindIcon(flags, 0x0411);
+        Report(("6 mode badges on a flag at " + size + ", one font per face").c_str(), 51, [&] {
+            CInputModeIcons badges(known);
+            for (InputMode mode : modes) badges.FlagTwin(flag, mode, 0x0411);
+        });
+        Report(("6 Caps Lock twins of a flag at " + size + " (reference)").c_str(), 51, [&] {
+            for (int i = 0; i < 6; ++i) UniqueHicon twin = CreateCapsLockMarkedIcon(flag, 0);
+        });
+    }
 
     CIndicatorWnd wnd;
     if (!wnd.Create(nullptr, RECT{0, 0, CIndicatorWnd::kSize, CIndicatorWnd::kSize}, L"", CIndicatorWnd::kStyle,
