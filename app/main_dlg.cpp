@@ -180,6 +180,7 @@ void CMainDlg::RefreshIndicator(HKL hklLayout, CIndicatorWnd* pWnd, BOOL bViewFl
     // Twins of other layouts, views and sizes go; the one the tray still borrows stays until the
     // tray has another picture.
     m_capsLockIcons.KeepOnly({trayPicture, windowPicture, m_hIcon});
+    m_modeIcons.KeepOnly({trayPicture, windowPicture, m_hIcon, m_capsLockIcons.SourceOf(m_hIcon)});
     m_bCapsMarkShown = CapsMarkWanted();
     if (trayPicture) SetIcon(Shown(trayPicture));
     PaintIndicator(key, pWnd, bViewFlag, bViewLarge, alpha);
@@ -465,7 +466,13 @@ void CMainDlg::ShowInputMode(InputMode mode) {
 }
 
 HICON CMainDlg::ModePicture(BOOL bViewFlag, int side, LayoutKey key) {
-    return FindIcon(IconsAt(bViewFlag, side), key);
+    const HICON layout = FindIcon(IconsAt(bViewFlag, side), key);
+    if (m_inputMode == InputMode::None) return layout;
+    // A mode whose picture cannot be made (no font has its character) shows the layout.
+    const WORD language = static_cast<WORD>(key);
+    const HICON mode = bViewFlag ? m_modeIcons.FlagTwin(layout, m_inputMode, language)
+                                 : m_modeIcons.Text(m_inputMode, language, side, m_crIconAcronym, m_crBKIconAcronym);
+    return mode ? mode : layout;
 }
 
 HICON CMainDlg::LayoutPicture(BOOL bViewFlag, int side, LayoutKey key) {
@@ -671,7 +678,7 @@ LRESULT CMainDlg::OnDisplayChange() {
         FollowDisplayDpi(ToRect(m_caret.Rect()));
     if (m_bViewTrayLang == 1 && m_hklLast) {
         const LayoutKey key = LayoutKeyOf(reinterpret_cast<UINT_PTR>(m_hklLast));
-        const HICON icon = Shown(FindIcon(IconsAt(m_bViewFlag, ScaledIndicatorSide(false, PrimaryMonitorDpi())), key));
+        const HICON icon = LayoutPicture(m_bViewFlag, ScaledIndicatorSide(false, PrimaryMonitorDpi()), key);
         if (icon && icon != m_hIcon) SetIcon(icon);
     }
     return 0;

@@ -15,6 +15,7 @@
 #include "render/caps_lock_icons.h"
 #include "render/icon_map.h"
 #include "render/indicator_wnd.h"
+#include "render/input_mode_icons.h"
 #include "render/layout_table.h"
 #include "render/scaled_icons.h"
 #include "settings/settings_store.h"
@@ -91,6 +92,8 @@ public:
     CScaledIcons m_scaledIcons;
     // The pictures in use with the Caps Lock mark, in the text colour of the text icons.
     CCapsLockIcons m_capsLockIcons;
+    // The pictures of an input method's mode, made as they are first shown.
+    CInputModeIcons m_modeIcons;
     std::unique_ptr<CIndicatorWnd> m_pIndicator;  // from WM_INITDIALOG to WM_DESTROY
     std::unique_ptr<CSettingsDlg> m_pSettingsDlg;  // only while the settings dialog runs
     UniqueKernelHandle m_hStopEvent;
