@@ -8,8 +8,11 @@
 #include <oleauto.h>
 #include <unknwn.h>
 
-// A method this program never calls; it keeps its place in the table.
+// A method this program never calls; it keeps its place in the table. (The test stand-in for the
+// system's client defines it first, as a method that answers E_NOTIMPL.)
+#ifndef ORVANE_UIA_SLOT
 #define ORVANE_UIA_SLOT(name) virtual HRESULT STDMETHODCALLTYPE name() = 0;
+#endif
 
 using PATTERNID = int;
 using UIA_HWND = void*;
