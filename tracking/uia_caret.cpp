@@ -114,7 +114,10 @@ CaretAnswer CUiaCaretClient::Ask(HWND window, DWORD deadlineMs) {
     if (!range) {
         ComRef<IUIAutomationTextPattern> pattern;
         result = element->GetCurrentPatternAs(kUiaTextPatternId, kIidIUIAutomationTextPattern, pattern.Put());
-        if (FAILED(result) || !pattern) return pattern2 ? ended(CaretAnswerWhy::NoCaret) : ended(CaretAnswerWhy::NoTextPattern);
+        // A pattern the element does not serve comes back as none; a call that fails is an
+        // answer without a caret.
+        if (FAILED(result) || pattern2) return ended(CaretAnswerWhy::NoCaret);
+        if (!pattern) return {CaretAnswerWhy::NoTextPattern};
         ComRef<IUIAutomationTextRangeArray> selection;
         int length = 0;
         result = pattern->GetSelection(selection.PutTyped());
