@@ -3,6 +3,7 @@
 #include <objbase.h>
 
 #include <atomic>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -68,7 +69,7 @@ bool PutOnClipboard(const std::wstring& text) {
         const size_t bytes = (text.size() + 1) * sizeof(wchar_t);
         if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
             if (void* data = GlobalLock(memory)) {
-                memcpy(data, text.c_str(), bytes);
+                std::memcpy(data, text.c_str(), bytes);
                 GlobalUnlock(memory);
                 put = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
             }

@@ -39,7 +39,7 @@ struct OsVersion {
     WCHAR servicePack[128];
 };
 using PfnRtlGetVersion = LONG(WINAPI*)(OsVersion*);
-using PfnWineGetVersion = const char*(CDECL*)();
+using PfnWineGetVersion = const char* (*)();
 
 class Stopwatch {
 public:

@@ -275,7 +275,7 @@ TEST_P(DiagnosisCommandTest, BesideARunningCopyNamesTheRouteThatFoundTheCaret) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Routes, DiagnosisCommandTest, testing::ValuesIn(kRouteCases),
-                         [](const testing::TestParamInfo<RouteCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<RouteCase>& param) { return param.param.name; });
 
 TEST_F(DiagnosisTest, TheCommandLinesWaitShowsANoteThatLeavesTheWindowInFront) {
     m_front = std::make_unique<CaretWindowInFront>(false);
