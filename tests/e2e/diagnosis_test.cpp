@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <optional>
@@ -26,8 +27,9 @@ constexpr wchar_t kReportName[] = L"Orvane-diagnosis.txt";
 constexpr wchar_t kNoteClass[] = L"OrvaneDiagnosisNote";
 
 std::string RectText(const RECT& rc) {
-    return "(" + std::to_string(rc.left) + ", " + std::to_string(rc.top) + ")-(" + std::to_string(rc.right) + ", " +
-           std::to_string(rc.bottom) + ")";
+    char text[80];
+    std::snprintf(text, sizeof(text), "(%ld, %ld)-(%ld, %ld)", rc.left, rc.top, rc.right, rc.bottom);
+    return text;
 }
 
 // The value of the first line of the report labelled `label` (indented as the report has it);
