@@ -120,29 +120,42 @@ public:
     virtual std::string CaretRect() const = 0;
 };
 
+// The caret fixture with the caret where a click at the start of its empty field puts it: served
+// as an accessible object, or as a system caret.
 class CaretWindowInFront : public FrontProgram {
 public:
     explicit CaretWindowInFront(bool systemCaret) : m_systemCaret(systemCaret) {}
     bool Start() override {
-        std::wstring arguments = L"120 110 40 8 2 19";
-        if (m_systemCaret) arguments += L" system";
-        m_process = ChildProcess::Start(testing_support::HostPath(ORVANE_E2E_FIXTURE_CARET_WINDOW), arguments);
+        m_process = ChildProcess::Start(testing_support::HostPath(ORVANE_E2E_FIXTURE_CARET_WINDOW), L"120 110");
         if (!m_process) return false;
         m_window = WaitForWindow(fixture::kCaretWindowClass, m_process->Id());
-        return m_window && WaitUntil([&] { return GetForegroundWindow() == m_window; });
+        // The field comes a moment after the window.
+        if (!m_window ||
+            !WaitUntil([&] { return (m_field = FindWindowExW(m_window, nullptr, fixture::kCaretFieldClass, nullptr)); }))
+            return false;
+        if (m_systemCaret) SendMessageW(m_window, fixture::kCaretServeSystemCaret, 1, 0);
+        return ClickIntoTheField();
+    }
+    // As a user who comes back to it: in front, with the keyboard focus in the field.
+    bool ClickIntoTheField() {
+        SetForegroundWindow(m_window);
+        if (!WaitUntil([&] { return GetForegroundWindow() == m_window; })) return false;
+        SendMessageW(m_field, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(fixture::kCaretTextLeft, fixture::kCaretTextTop));
+        return m_field && reinterpret_cast<HWND>(SendMessageW(m_window, fixture::kCaretHolder, 0, 0)) == m_field;
     }
     HWND Window() const override { return m_window; }
     std::string CaretRect() const override {
-        const HWND field = FindWindowExW(m_window, nullptr, fixture::kCaretFieldClass, nullptr);
-        POINT at{40, 8};
-        ClientToScreen(field, &at);
-        return RectText({at.x, at.y, at.x + 2, at.y + 19});
+        const int height = HIWORD(SendMessageW(m_window, fixture::kCaretTextEnd, 0, 0));
+        POINT at{fixture::kCaretTextLeft, fixture::kCaretTextTop};
+        ClientToScreen(m_field, &at);
+        return RectText({at.x, at.y, at.x + 2, at.y + height});
     }
 
 private:
     bool m_systemCaret;
     std::optional<ChildProcess> m_process;
     HWND m_window = nullptr;
+    HWND m_field = nullptr;
 };
 
 // A console whose client area is 645 by 300 at (100, 80) with 80 by 25 cells: cells of 8 by 12
@@ -269,7 +282,8 @@ TEST_P(DiagnosisCommandTest, BesideARunningCopyNamesTheRouteThatFoundTheCaret) {
     // Every route has its line; no window title is written.
     for (const char* route : {"  system caret", "  caret object", "  UI Automation", "  console"})
         EXPECT_FALSE(ReportValue(report, route).empty()) << route;
-    EXPECT_EQ(report.find("fixture"), std::string::npos) << "a window title";
+    for (const char* title : {"Caret fixture", "Console fixture"})
+        EXPECT_EQ(report.find(title), std::string::npos) << "a window title";
 
     // The running copy runs on, its settings untouched.
     EXPECT_TRUE(m_program->IsRunning());
@@ -296,8 +310,10 @@ TEST_F(DiagnosisTest, TheCommandLinesWaitShowsANoteThatLeavesTheWindowInFront) {
 
 TEST_F(DiagnosisTest, TheTrayMenuItemMakesOneReportAtATimeWithoutHoldingUpTheProgram) {
     ASSERT_NO_FATAL_FAILURE(StartProgramAndFindItsWindows());
-    m_front = std::make_unique<CaretWindowInFront>(false);
-    ASSERT_TRUE(m_front->Start());
+    auto front = std::make_unique<CaretWindowInFront>(false);
+    CaretWindowInFront& editor = *front;
+    m_front = std::move(front);
+    ASSERT_TRUE(editor.Start());
     auto probe = Probe::Install(ProbeDllPath());
     ASSERT_TRUE(probe);
 
@@ -314,8 +330,7 @@ TEST_F(DiagnosisTest, TheTrayMenuItemMakesOneReportAtATimeWithoutHoldingUpThePro
     // The note tells the user to click into the program in question, who does so.
     const HWND note = WaitForWindow(kNoteClass, m_program->Id());
     ASSERT_TRUE(note);
-    SetForegroundWindow(m_front->Window());
-    ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == m_front->Window(); }));
+    ASSERT_TRUE(editor.ClickIntoTheField());
     // Meanwhile the program goes on: its menu opens, and a second choice of the item does nothing.
     ASSERT_TRUE(PostMessageW(m_dialog, WM_COMMAND, kDiagnose, 0));
     ASSERT_TRUE(PostMessageW(m_dialog, TrayCallbackMessage(), 1, WM_RBUTTONUP));
@@ -323,8 +338,7 @@ TEST_F(DiagnosisTest, TheTrayMenuItemMakesOneReportAtATimeWithoutHoldingUpThePro
     ASSERT_TRUE(menu);
     PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
     ASSERT_TRUE(WaitUntil([&] { return !IsWindow(menu) || !IsShown(menu); }));
-    SetForegroundWindow(m_front->Window());
-    ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == m_front->Window(); }));
+    ASSERT_TRUE(editor.ClickIntoTheField());
     for (HWND shown : TopLevelWindows(kNoteClass, m_program->Id())) EXPECT_EQ(shown, note);
 
     const std::optional<Diagnosis> d = AwaitDiagnosis(m_program->Id());
