@@ -178,6 +178,29 @@ private:
     HWND m_window = nullptr;
 };
 
+// A program that serves its caret only through UI Automation (Windows Terminal's class), its
+// caret at (400, 300), 18 pixels high, as the stand-in client of the test prefix reports it.
+class UiaWindowInFront : public FrontProgram {
+public:
+    bool Start() override {
+        m_process = ChildProcess::Start(testing_support::HostPath(ORVANE_E2E_FIXTURE_UIA_WINDOW), L"");
+        if (!m_process) return false;
+        m_window = WaitForWindow(fixture::kUiaWindowDefaultClass, m_process->Id());
+        if (!m_window || !WaitUntil([&] { return GetForegroundWindow() == m_window; })) return false;
+        fixture::UiaField field;
+        field.caret = {400, 300, 0, 18};
+        field.before = {392, 300, 8, 18};
+        return fixture::SendUiaField(m_window, field, kDeadlineMs);
+    }
+    HWND Window() const override { return m_window; }
+    // A caret without width is given a pixel.
+    std::string CaretRect() const override { return RectText({400, 300, 401, 318}); }
+
+private:
+    std::optional<ChildProcess> m_process;
+    HWND m_window = nullptr;
+};
+
 struct RouteCase {
     const char* name;
     std::function<std::unique_ptr<FrontProgram>()> front;
@@ -193,6 +216,8 @@ const RouteCase kRouteCases[] = {
     {"SystemCaret", [] { return std::make_unique<CaretWindowInFront>(true); }, "system caret",
      "OrvaneFixtureCaretWindow"},
     {"Console", [] { return std::make_unique<ConsoleInFront>(); }, "console", "ConsoleWindowClass"},
+    {"UiAutomation", [] { return std::make_unique<UiaWindowInFront>(); }, "UI Automation",
+     "CASCADIA_HOSTING_WINDOW_CLASS"},
 };
 
 class DiagnosisTest : public ProgramScenario {
