@@ -40,6 +40,24 @@ std::vector<ModeCase> ModesOfThisLocale() {
     }
 }
 
+// Where two pictures differ, for a failure's message.
+std::string Difference(const Picture& a, const Picture& b) {
+    if (a.width != b.width || a.height != b.height) return "sizes differ";
+    int count = 0;
+    std::string first;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            const auto& p = a.At(x, y);
+            const auto& q = b.At(x, y);
+            if (p.r == q.r && p.g == q.g && p.b == q.b) continue;
+            if (count++ == 0)
+                first = " first at " + std::to_string(x) + "," + std::to_string(y) + ": " + std::to_string(p.r) +
+                        "/" + std::to_string(p.g) + "/" + std::to_string(p.b) + " against " + std::to_string(q.r) +
+                        "/" + std::to_string(q.g) + "/" + std::to_string(q.b);
+        }
+    return std::to_string(count) + " pixels differ" + first;
+}
+
 bool SamePixels(const Picture& a, const Picture& b) {
     if (a.width != b.width || a.height != b.height || a.pixels.empty()) return false;
     for (size_t i = 0; i < a.pixels.size(); ++i)
@@ -64,30 +82,32 @@ protected:
         if (m_foregroundBefore && IsWindow(m_foregroundBefore)) SetForegroundWindow(m_foregroundBefore);
     }
 
-    // The program with these settings, and the caret fixture in front with its caret shown.
+    // The program with these settings, then the caret fixture in front with its caret shown.
+    // (Without a window manager Wine gives the foreground to the process started last when it
+    // shows a window, even one that never takes activation: the fixture comes second.)
     void Start(bool flagView, bool showInputMode, DWORD imeDelayMs = 0) {
         m_store->SetString(L"m_bViewFlag", flagView ? L"TRUE" : L"FALSE");
         m_store->SetString(L"m_bShowInputMode", showInputMode ? L"TRUE" : L"FALSE");
         m_store->SetString(L"m_eIconPosition", L"2");
-        if (!m_fixture) {
-            m_fixture = ChildProcess::Start(testing_support::HostPath(ORVANE_E2E_FIXTURE_CARET_WINDOW),
-                                            L"300 200 40 20 2 16");
-            ASSERT_TRUE(m_fixture);
-            m_window = WaitForWindow(fixture::kCaretWindowClass, m_fixture->Id());
-            ASSERT_TRUE(m_window);
-        }
-        if (imeDelayMs) {
-            // The fixture answers for its input method from then on, slowly.
-            ASSERT_TRUE(SetMode(m_modes.front()));
-            ASSERT_TRUE(Command(fixture::kCaretSlowAnswers, imeDelayMs, fixture::kSlowInputMethod));
-        }
         ASSERT_NO_FATAL_FAILURE(StartProgramAndFindItsWindows());
-        SetForegroundWindow(m_window);
+        if (m_fixture) m_fixture->Terminate();
+        m_fixture = ChildProcess::Start(testing_support::HostPath(ORVANE_E2E_FIXTURE_CARET_WINDOW), L"300 200");
+        ASSERT_TRUE(m_fixture);
+        m_window = WaitForWindow(fixture::kCaretWindowClass, m_fixture->Id());
+        ASSERT_TRUE(m_window);
         ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == m_window; }));
-        // A new caret place tells the program where the caret is.
+        // An input method that hangs holds up its program's window with it: the caret is then one
+        // the system knows (as a standard edit field's), which is found without asking the
+        // program.
+        if (imeDelayMs) ASSERT_TRUE(Command(fixture::kCaretServeSystemCaret, 1, 0));
         ASSERT_TRUE(Command(fixture::kCaretShow, fixture::CaretShowWParam(50, 20),
                             fixture::CaretShowLParam(2, 16, true)));
         ASSERT_TRUE(WaitUntil([&] { return IsShown(m_indicator); }));
+        // From now on it takes seconds to answer about its mode.
+        if (imeDelayMs) {
+            ASSERT_TRUE(SetMode(m_modes.front()));
+            ASSERT_TRUE(Command(fixture::kCaretSlowAnswers, imeDelayMs, fixture::kSlowInputMethod));
+        }
     }
     void Quit() {
         ASSERT_TRUE(PostMessageW(m_dialog, WM_COMMAND, kQuit, 0));
@@ -126,7 +146,9 @@ TEST_F(InputMethodLocaleTest, EachModeShowsItsOwnPictureInBothViewsAndTheSameOne
     for (const bool flagView : {false, true}) {
         SCOPED_TRACE(flagView ? "flag view" : "text view");
         ASSERT_NO_FATAL_FAILURE(Start(flagView, true));
-        std::vector<Picture> pictures;
+        // Closed first (Latin letters): the first mode of each language is another.
+        ASSERT_TRUE(SetMode({"closed", false, 0}));
+        std::vector<Picture> pictures{Settled()};
         for (const ModeCase& mode : m_modes) {
             SCOPED_TRACE(mode.name);
             ASSERT_TRUE(SetMode(mode));
@@ -136,8 +158,11 @@ TEST_F(InputMethodLocaleTest, EachModeShowsItsOwnPictureInBothViewsAndTheSameOne
                 for (const Picture& before : pictures)
                     if (SamePixels(now, before)) return false;
                 return !now.pixels.empty();
-            }, 3000)) << "the picture did not change";
+            }, 3000)) << "the picture did not change; the indicator is " << (IsShown(m_indicator) ? "shown" : "hidden")
+                      << ", the fixture " << (GetForegroundWindow() == m_window ? "in front" : "not in front");
             pictures.push_back(Settled());
+            // Only the first mode is compared with the picture before any mode was set.
+            if (pictures.size() == 2) pictures.erase(pictures.begin());
         }
         // Back to the first mode: the very picture it had.
         ASSERT_TRUE(SetMode(m_modes.front()));
@@ -153,14 +178,16 @@ TEST_F(InputMethodLocaleTest, WithTheSettingOffOrAnInputMethodThatHangsTheLayout
     const Picture layout = Settled();
     for (const ModeCase& mode : m_modes) {
         ASSERT_TRUE(SetMode(mode));
-        EXPECT_TRUE(SamePixels(Settled(), layout)) << mode.name;
+        const Picture shown = Settled();
+        EXPECT_TRUE(SamePixels(shown, layout)) << mode.name << ": " << Difference(shown, layout);
     }
     ASSERT_NO_FATAL_FAILURE(Quit());
 
     // On, with an input method that takes seconds to answer: the program goes on answering (the
     // tray menu opens) and shows the layout.
     ASSERT_NO_FATAL_FAILURE(Start(false, true, 5000));
-    EXPECT_TRUE(SamePixels(Settled(), layout));
+    const Picture shown = Settled();
+    EXPECT_TRUE(SamePixels(shown, layout)) << Difference(shown, layout);
     ASSERT_TRUE(PostMessageW(m_dialog, TrayCallbackMessage(), 1, WM_RBUTTONUP));
     const HWND menu = WaitForPopupMenu(m_program->Id());
     EXPECT_TRUE(menu) << "the tray menu did not open";
