@@ -180,14 +180,7 @@ Picture WithMark(Picture plain, int side, COLORREF barColour) {
     return plain;
 }
 
-bool SameColour(const Pixel& a, const Pixel& b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
-
-bool SameColours(const Picture& a, const Picture& b) {
-    if (a.width != b.width || a.height != b.height || a.pixels.empty()) return false;
-    for (size_t i = 0; i < a.pixels.size(); ++i)
-        if (!SameColour(a.pixels[i], b.pixels[i])) return false;
-    return true;
-}
+using testing_support::SameColours;
 
 class DpiTest : public SettingsDialogTest {
 protected:

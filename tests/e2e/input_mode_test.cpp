@@ -23,6 +23,7 @@ namespace e2e {
 namespace {
 
 using testing_support::Picture;
+using testing_support::SameColours;
 
 struct ModeCase {
     const char* name;
@@ -56,14 +57,6 @@ std::string Difference(const Picture& a, const Picture& b) {
                         "/" + std::to_string(q.g) + "/" + std::to_string(q.b);
         }
     return std::to_string(count) + " pixels differ" + first;
-}
-
-bool SamePixels(const Picture& a, const Picture& b) {
-    if (a.width != b.width || a.height != b.height || a.pixels.empty()) return false;
-    for (size_t i = 0; i < a.pixels.size(); ++i)
-        if (a.pixels[i].r != b.pixels[i].r || a.pixels[i].g != b.pixels[i].g || a.pixels[i].b != b.pixels[i].b)
-            return false;
-    return true;
 }
 
 // Runs only in the locales of input methods (see tests/e2e/CMakeLists.txt).
@@ -129,7 +122,7 @@ protected:
         WaitUntil([&] {
             Sleep(100);
             Picture now = Shown();
-            same = SamePixels(now, last) ? same + 1 : 0;
+            same = SameColours(now, last) ? same + 1 : 0;
             last = std::move(now);
             return same >= 8;
         });
@@ -156,7 +149,7 @@ TEST_F(InputMethodLocaleTest, EachModeShowsItsOwnPictureInBothViewsAndTheSameOne
             EXPECT_TRUE(WaitUntil([&] {
                 const Picture now = Shown();
                 for (const Picture& before : pictures)
-                    if (SamePixels(now, before)) return false;
+                    if (SameColours(now, before)) return false;
                 return !now.pixels.empty();
             }, 3000)) << "the picture did not change; the indicator is " << (IsShown(m_indicator) ? "shown" : "hidden")
                       << ", the fixture " << (GetForegroundWindow() == m_window ? "in front" : "not in front");
@@ -166,7 +159,7 @@ TEST_F(InputMethodLocaleTest, EachModeShowsItsOwnPictureInBothViewsAndTheSameOne
         }
         // Back to the first mode: the very picture it had.
         ASSERT_TRUE(SetMode(m_modes.front()));
-        EXPECT_TRUE(WaitUntil([&] { return SamePixels(Shown(), pictures.front()); }, 3000))
+        EXPECT_TRUE(WaitUntil([&] { return SameColours(Shown(), pictures.front()); }, 3000))
             << "the first mode's picture did not come back";
         ASSERT_NO_FATAL_FAILURE(Quit());
     }
@@ -179,7 +172,7 @@ TEST_F(InputMethodLocaleTest, WithTheSettingOffOrAnInputMethodThatHangsTheLayout
     for (const ModeCase& mode : m_modes) {
         ASSERT_TRUE(SetMode(mode));
         const Picture shown = Settled();
-        EXPECT_TRUE(SamePixels(shown, layout)) << mode.name << ": " << Difference(shown, layout);
+        EXPECT_TRUE(SameColours(shown, layout)) << mode.name << ": " << Difference(shown, layout);
     }
     ASSERT_NO_FATAL_FAILURE(Quit());
 
@@ -187,7 +180,7 @@ TEST_F(InputMethodLocaleTest, WithTheSettingOffOrAnInputMethodThatHangsTheLayout
     // tray menu opens) and shows the layout.
     ASSERT_NO_FATAL_FAILURE(Start(false, true, 5000));
     const Picture shown = Settled();
-    EXPECT_TRUE(SamePixels(shown, layout)) << Difference(shown, layout);
+    EXPECT_TRUE(SameColours(shown, layout)) << Difference(shown, layout);
     ASSERT_TRUE(PostMessageW(m_dialog, TrayCallbackMessage(), 1, WM_RBUTTONUP));
     const HWND menu = WaitForPopupMenu(m_program->Id());
     EXPECT_TRUE(menu) << "the tray menu did not open";

@@ -48,6 +48,13 @@ HICON SolidIcon(int size, Pixel colour) {
     return CreateIconIndirect(&info);  // copies both bitmaps
 }
 
+bool SameColours(const Picture& a, const Picture& b) {
+    if (a.width != b.width || a.height != b.height || a.pixels.empty()) return false;
+    for (size_t i = 0; i < a.pixels.size(); ++i)
+        if (!NearColour(a.pixels[i], b.pixels[i], 0)) return false;
+    return true;
+}
+
 bool NearColour(const Pixel& a, const Pixel& b, int tolerance) {
     return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
            std::abs(a.b - b.b) <= tolerance;

@@ -19,6 +19,9 @@ HICON SolidIcon(int size, Pixel colour);
 
 // Whether two colours differ by at most `tolerance` in each channel (alpha not compared).
 bool NearColour(const Pixel& a, const Pixel& b, int tolerance);
+// Whether two pictures of one size show the same colours in every pixel (alpha not compared);
+// false for empty pictures.
+bool SameColours(const Picture& a, const Picture& b);
 
 // Polls `condition` while dispatching this thread's messages until it holds or a generous
 // deadline has passed; returns its last value.
