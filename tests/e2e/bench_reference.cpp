@@ -1,6 +1,11 @@
 // The least a program can do for each figure of the tracking bench, as its reference:
 //   bench_reference.exe system      a caret hook that answers with GetGUIThreadInfo alone;
 //   bench_reference.exe accessible  a caret hook that makes only the two accessibility calls;
+//   bench_reference.exe uia         a hook of the text selection event that asks the UI
+//                                   Automation client for the caret with the program's own
+//                                   questions (CUiaCaretClient: the focused element, its text
+//                                   pattern's caret range, the range's rectangles), and nothing
+//                                   else;
 //   bench_reference.exe timer       a 300 ms timer that only asks for the foreground window;
 //   bench_reference.exe range       a hook of every event from the console caret to the location
 //                                   change, which only counts each one (what a busy desktop costs
@@ -12,14 +17,17 @@
 #include <windows.h>
 #include <oleacc.h>
 
+#include <memory>
 #include <string>
+
+#include "tracking/uia_caret.h"
 
 namespace {
 
 constexpr wchar_t kBenchReferenceClass[] = L"OrvaneBenchReference";
 constexpr UINT kReferenceEventCount = WM_APP + 1;
 
-enum class Mode { System, Accessible, Timer, Range };
+enum class Mode { System, Accessible, Uia, Timer, Range };
 Mode g_mode = Mode::Timer;
 HWND g_marker = nullptr;
 
@@ -53,6 +61,15 @@ void CALLBACK CaretProc(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG idObject, LO
     VariantClear(&child);
 }
 
+// Made on the first event and asked on every one, as the program's tracking thread does.
+std::unique_ptr<CUiaCaretClient> g_uiaClient;
+
+void CALLBACK TextSelectionProc(HWINEVENTHOOK, DWORD, HWND hwnd, LONG, LONG, DWORD, DWORD) {
+    if (!g_uiaClient) g_uiaClient = std::make_unique<CUiaCaretClient>();
+    const CaretAnswer answer = g_uiaClient->Ask(hwnd);
+    if (answer.Found()) PlaceMarker(answer.rect.right, answer.rect.bottom);
+}
+
 LONG g_events = 0;
 LONG g_trackedKinds = 0;
 
@@ -77,6 +94,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     const std::wstring mode = __argc > 1 ? __wargv[1] : L"timer";
     g_mode = mode == L"system"       ? Mode::System
              : mode == L"accessible" ? Mode::Accessible
+             : mode == L"uia"        ? Mode::Uia
              : mode == L"range"      ? Mode::Range
                                      : Mode::Timer;
     WNDCLASSW wc{};
@@ -93,6 +111,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     } else if (g_mode == Mode::Range) {
         hook = SetWinEventHook(EVENT_CONSOLE_CARET, EVENT_OBJECT_LOCATIONCHANGE, nullptr, CountProc,
                                0, 0, WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS);
+    } else if (g_mode == Mode::Uia) {
+        hook = SetWinEventHook(EVENT_OBJECT_TEXTSELECTIONCHANGED, EVENT_OBJECT_TEXTSELECTIONCHANGED,
+                               nullptr, TextSelectionProc, 0, 0,
+                               WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS);
     } else {
         hook = SetWinEventHook(EVENT_OBJECT_SHOW, EVENT_OBJECT_LOCATIONCHANGE, nullptr, CaretProc, 0,
                                0, WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS);
@@ -100,6 +122,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
     if (hook) UnhookWinEvent(hook);
+    g_uiaClient.reset();
     CoUninitialize();
     return 0;
 }
