@@ -7,6 +7,10 @@
 //                                   pattern's caret range, the range's rectangles), and nothing
 //                                   else;
 //   bench_reference.exe timer       a 300 ms timer that only asks for the foreground window;
+//   bench_reference.exe uia-timer   a 300 ms timer that asks the UI Automation client for the
+//                                   foreground window's caret, as above;
+//   bench_reference.exe ime-timer   a 300 ms timer that asks the IME window of the foreground
+//                                   window's thread for its open status and conversion mode;
 //   bench_reference.exe range       a hook of every event from the console caret to the location
 //                                   change, which only counts each one (what a busy desktop costs
 //                                   a program that hears all of them); its window answers
@@ -27,7 +31,7 @@ namespace {
 constexpr wchar_t kBenchReferenceClass[] = L"OrvaneBenchReference";
 constexpr UINT kReferenceEventCount = WM_APP + 1;
 
-enum class Mode { System, Accessible, Uia, Timer, Range };
+enum class Mode { System, Accessible, Uia, Timer, UiaTimer, ImeTimer, Range };
 Mode g_mode = Mode::Timer;
 HWND g_marker = nullptr;
 
@@ -85,7 +89,37 @@ LRESULT CALLBACK MarkerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
-void CALLBACK TimerProc(HWND, UINT, UINT_PTR, DWORD) { GetForegroundWindow(); }
+BOOL CALLBACK FindImeWindow(HWND hwnd, LPARAM found) {
+    wchar_t name[8] = {};
+    if (GetClassNameW(hwnd, name, 8) && std::wstring(name) == L"IME") {
+        *reinterpret_cast<HWND*>(found) = hwnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void AskImeWindow(HWND front) {
+    HWND ime = nullptr;
+    EnumThreadWindows(GetWindowThreadProcessId(front, nullptr), FindImeWindow,
+                      reinterpret_cast<LPARAM>(&ime));
+    if (!ime) return;
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutW(ime, WM_IME_CONTROL, 0x0005 /* IMC_GETOPENSTATUS */, 0, SMTO_ABORTIFHUNG,
+                        250, &answer);
+    SendMessageTimeoutW(ime, WM_IME_CONTROL, 0x0001 /* IMC_GETCONVERSIONMODE */, 0,
+                        SMTO_ABORTIFHUNG, 250, &answer);
+}
+
+void CALLBACK TimerProc(HWND, UINT, UINT_PTR, DWORD) {
+    const HWND front = GetForegroundWindow();
+    if (!front) return;
+    if (g_mode == Mode::UiaTimer) {
+        if (!g_uiaClient) g_uiaClient = std::make_unique<CUiaCaretClient>();
+        g_uiaClient->Ask(front);
+    } else if (g_mode == Mode::ImeTimer) {
+        AskImeWindow(front);
+    }
+}
 
 }  // namespace
 
@@ -95,6 +129,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     g_mode = mode == L"system"       ? Mode::System
              : mode == L"accessible" ? Mode::Accessible
              : mode == L"uia"        ? Mode::Uia
+             : mode == L"uia-timer"  ? Mode::UiaTimer
+             : mode == L"ime-timer"  ? Mode::ImeTimer
              : mode == L"range"      ? Mode::Range
                                      : Mode::Timer;
     WNDCLASSW wc{};
@@ -106,7 +142,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
                                kBenchReferenceClass, L"", WS_POPUP, 0, 0, 16, 16, nullptr,
                                nullptr, instance, nullptr);
     HWINEVENTHOOK hook = nullptr;
-    if (g_mode == Mode::Timer) {
+    if (g_mode == Mode::Timer || g_mode == Mode::UiaTimer || g_mode == Mode::ImeTimer) {
         SetTimer(nullptr, 0, 300, TimerProc);
     } else if (g_mode == Mode::Range) {
         hook = SetWinEventHook(EVENT_CONSOLE_CARET, EVENT_OBJECT_LOCATIONCHANGE, nullptr, CountProc,

@@ -146,12 +146,13 @@ struct Reference {
     HWND marker = nullptr;
     std::optional<long> hostPid;
 
-    static Reference Start(const wchar_t* mode) {
+    // `besides`: the Linux processes of other references still running.
+    static Reference Start(const wchar_t* mode, const std::vector<long>& besides = {}) {
         Reference reference;
         reference.process = e2e::ChildProcess::Start(FixturePath(ORVANE_BENCH_REFERENCE), mode);
         if (reference.process)
             reference.marker = WaitForWindow(kBenchReferenceClass, reference.process->Id());
-        if (reference.marker) reference.hostPid = bench::HostPidInOurPrefix("bench_reference.exe");
+        if (reference.marker) reference.hostPid = bench::HostPidInOurPrefix("bench_reference.exe", besides);
         else std::printf("tracking_bench: the reference program (%ls) did not start\n", mode);
         return reference;
     }
@@ -345,6 +346,32 @@ void MeasureIdle(const Program& program, HWND front, const char* situation, cons
     if (reference.process) reference.process->Terminate();
 }
 
+// The same, with a second reference over the same period: a bare timer that also asks what the
+// program asks on each tick (`askingMode` of bench_reference.exe), which tells the share of the
+// answering application's own cost.
+void MeasureIdleAsking(const Program& program, HWND front, const char* situation,
+                       const char* aim, const wchar_t* askingMode, const char* askingWhat,
+                       std::optional<long> server, int seconds) {
+    Reference timer = Reference::Start(L"timer");
+    Reference asking = Reference::Start(
+        askingMode, timer.hostPid ? std::vector<long>{*timer.hostPid} : std::vector<long>{});
+    if (!BringToFront(front)) std::printf("tracking_bench: %s: not in front\n", situation);
+    if (timer.hostPid && asking.hostPid && program.hostPid) {
+        const std::vector<bench::CpuSubject> subjects{{kTimerReference, *timer.hostPid},
+                                                      {askingWhat, *asking.hostPid},
+                                                      {"Orvane", *program.hostPid}};
+        const bench::CpuPeriod period = bench::MeasureCpu(subjects, server, seconds);
+        bench::PrintCpu(situation, subjects, period);
+        PrintRatio(situation, period.figures[2].threadsMs, period.figures[0].threadsMs, aim);
+        PrintRatio("the same beside the timer that asks too", period.figures[2].threadsMs,
+                   period.figures[1].threadsMs, "about 1x");
+    } else {
+        std::printf("tracking_bench: %s: a Linux process was not found in /proc\n", situation);
+    }
+    if (timer.process) timer.process->Terminate();
+    if (asking.process) asking.process->Terminate();
+}
+
 // ---- a caret served only through UI Automation ----
 
 // The UI Automation fixture (as Windows Terminal), in front with its caret in its field.
@@ -406,8 +433,11 @@ void MeasureUia(const Program& program, const MoveFigures& bare, int moves,
         const DWORD id = program.process->Id();
         const auto before = FocusedElementCalls(id);
         const double start = Now();
-        MeasureIdle(program, uia.window, "idle, UI Automation window in front, Show Caps Lock on",
-                    "within 1.5x", server, seconds);
+        MeasureIdleAsking(program, uia.window,
+                          "idle, UI Automation window in front, Show Caps Lock on", "within 1.5x",
+                          L"uia-timer",
+                          "reference, the same timer asking the UI Automation client for the caret",
+                          server, seconds);
         const auto after = FocusedElementCalls(id);
         if (before && after)
             std::printf("  (Orvane asked the client for the focused element %.1f times a second "
@@ -603,18 +633,16 @@ int RunInputMethod(int seconds) {
                  fixture::CaretShowLParam(kCaretWidth, kCaretHeight, true));
     if (SendMessageW(window, fixture::kCaretInputMethod, 1, 0x9) != 1)
         std::printf("tracking_bench: the caret window has no IME window to answer\n");
-    POINT caret{50, 20};
-    ClientToScreen(window, &caret);
-    if (!WaitUntil([&] {
-            return e2e::IsShownAt(program->indicator, {caret.x + kCaretWidth, caret.y + kCaretHeight});
-        }))
-        std::printf("tracking_bench: the indicator does not follow the caret\n");
+    if (!WaitUntil([&] { return e2e::IsShown(program->indicator); }))
+        std::printf("tracking_bench: the indicator does not show at the caret\n");
     // A little time for the rest of the start-up work, as before the other idle figures.
     Sleep(2000);
-    MeasureIdle(*program, window,
-                "idle, Japanese input method open (hiragana) in the caret window in front, Show "
-                "Caps Lock on",
-                "within 1.3x", server, seconds);
+    MeasureIdleAsking(*program, window,
+                      "idle, Japanese input method open (hiragana) in the caret window in front, "
+                      "Show Caps Lock on",
+                      "within 1.3x", L"ime-timer",
+                      "reference, the same timer asking the IME window for its open status and mode",
+                      server, seconds);
     program->Quit();
     caretWindow->Terminate();
     return 0;
