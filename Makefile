@@ -68,10 +68,15 @@ dist: deps $(WIN_BUILD)/build.ninja
 # Speed figures, printed (never asserted): icon rebuilds, flag loading, indicator painting; then,
 # on a desktop with the shell of its own, caret move to indicator move, hangs, and CPU while idle,
 # with a console in front and on a busy desktop (about 5 min).
+# The figures of the input method's mode come from a second run in the ja_JP locale (the layout
+# of a Wine program is its locale's), on the same desktop.
 bench: windows
 	tools/with-xvfb tools/wine-session $(PREFIX) tools/wine-run $(WIN_BUILD)/tests/render/render_bench.exe
-	tools/e2e-desktop $(WIN_BUILD)/bench-prefix $(WIN_BUILD)/tests/e2e/e2e_shell_wait.exe \
-	    tools/wine-run $(WIN_BUILD)/tests/e2e/tracking_bench.exe
+	tools/e2e-desktop $(WIN_BUILD)/bench-prefix $(WIN_BUILD)/tests/e2e/e2e_shell_wait.exe sh -c '\
+	    tools/wine-run $(WIN_BUILD)/tests/e2e/tracking_bench.exe; status=$$?; \
+	    LC_ALL=ja_JP.UTF-8 LANG=ja_JP.UTF-8 LOCPATH="$$ORVANE_E2E_LOCPATH" \
+	        tools/wine-run $(WIN_BUILD)/tests/e2e/tracking_bench.exe input-method || exit; \
+	    exit $$status'
 
 # The README's pictures in docs/: the indicator in text and flag view, the tray menu, the settings
 # dialog in every interface language, taken from the program on a virtual screen at 100 % and again

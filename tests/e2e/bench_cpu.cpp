@@ -151,13 +151,16 @@ double Now() {
 
 // Wine hands its processes to init, so they are nobody's children; other copies of the program
 // may run for other prefixes on the same machine.
-std::optional<long> HostPidInOurPrefix(const std::string& exeName) {
+std::optional<long> HostPidInOurPrefix(const std::string& exeName,
+                                       const std::vector<long>& besides) {
     const auto selfEnviron = ReadHostFile("/proc/self/environ");
     const std::string prefix = selfEnviron ? EnvironValue(*selfEnviron, "WINEPREFIX") : "";
     if (prefix.empty()) return std::nullopt;
     for (const std::string& pid : NumberedEntries("/proc/")) {
         const auto commandLine = ReadHostFile("/proc/" + pid + "/cmdline");
         if (!commandLine || commandLine->find(exeName) == std::string::npos) continue;
+        if (std::find(besides.begin(), besides.end(), std::atol(pid.c_str())) != besides.end())
+            continue;
         const auto theirs = ReadHostFile("/proc/" + pid + "/environ");
         if (theirs && EnvironValue(*theirs, "WINEPREFIX") == prefix) return std::atol(pid.c_str());
     }

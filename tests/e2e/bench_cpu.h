@@ -11,8 +11,10 @@ namespace bench {
 // Milliseconds of the performance counter.
 double Now();
 
-// The Linux process of a program running in this process's Wine prefix, by its command line.
-std::optional<long> HostPidInOurPrefix(const std::string& exeName);
+// The Linux process of a program running in this process's Wine prefix, by its command line;
+// none of `besides` (other copies already known).
+std::optional<long> HostPidInOurPrefix(const std::string& exeName,
+                                       const std::vector<long>& besides = {});
 
 struct CpuSubject {
     std::string what;

@@ -1,14 +1,19 @@
 // How fast the real program follows a caret and what it costs, printed as figures (never
 // asserted), each beside the figure of a bare reference program from the same run:
 // - the time from a fixture's caret command until the indicator window stands at its new place,
-//   for an accessible caret and for a system caret;
+//   for an accessible caret, for a system caret and for a caret served only through UI
+//   Automation;
 // - how soon the main dialog answers a posted message while an application hangs, and how many
 //   threads the program has over hangs that come and go;
 // - its CPU time while idle (with the Caps Lock mark wanted and not), with a console in front,
-//   and on a busy desktop where small windows come and go all the time.
+//   with a window that serves its caret only through UI Automation in front, and on a busy
+//   desktop where small windows come and go all the time;
+// - in a second run, in the ja_JP locale, the CPU time while a Japanese input method's mode is
+//   shown.
 //
-// tracking_bench.exe [MOVES [SECONDS]]; runs inside tools/e2e-desktop (`make bench`). SECONDS is
-// the length of each CPU period.
+// tracking_bench.exe [MOVES [SECONDS]], or tracking_bench.exe input-method [SECONDS] for the
+// second run; runs inside tools/e2e-desktop (`make bench`). SECONDS is the length of each CPU
+// period.
 #include <windows.h>
 #include <tlhelp32.h>
 
@@ -56,24 +61,47 @@ struct MoveFigures {
     int missed = 0;
 };
 
-// Moves the caret of the fixture's top-level window `moves` times, each to another place, and
-// times each from the command until the indicator (position 2: right, below) is seen there.
-MoveFigures MoveCaret(HWND window, HWND indicator, int moves) {
+// A caret to move: the caret fixture's (a command in its client coordinates) or the UI
+// Automation fixture's (a command in screen coordinates, a caret range without width).
+struct CaretRoute {
+    HWND window = nullptr;
+    bool uia = false;
+};
+
+constexpr int kCaretWidth = 1, kCaretHeight = 16;
+// Where the UI Automation fixture's caret walk lies on the screen.
+constexpr POINT kUiaWalkOrigin{200, 150};
+
+// Where the indicator (position 2: right, below) stands for the caret at the walk's `at`.
+POINT IndicatorPlace(const CaretRoute& route, POINT at) {
+    if (route.uia) return {kUiaWalkOrigin.x + at.x + 1, kUiaWalkOrigin.y + at.y + kCaretHeight};
+    ClientToScreen(route.window, &at);
+    return {at.x + kCaretWidth, at.y + kCaretHeight};
+}
+
+void SendCaretTo(const CaretRoute& route, POINT at) {
+    if (route.uia)
+        SendMessageW(route.window, fixture::kUiaCaretAt,
+                     MAKEWPARAM(kUiaWalkOrigin.x + at.x, kUiaWalkOrigin.y + at.y), kCaretHeight);
+    else
+        SendMessageW(route.window, fixture::kCaretShow, fixture::CaretShowWParam(at.x, at.y),
+                     fixture::CaretShowLParam(kCaretWidth, kCaretHeight, false));
+}
+
+// Moves the caret `moves` times, each to another place, and times each from the command until
+// the indicator is seen there.
+MoveFigures MoveCaret(const CaretRoute& route, HWND indicator, int moves) {
     MoveFigures figures;
-    constexpr int kWidth = 1, kHeight = 16;
     POINT last{-1, -1};
     for (int i = 0; i < moves; ++i) {
         // A walk over the client area that never stays in place.
         POINT at{10 + (i * 37) % 300, 10 + (i * 23) % 100};
         if (at.x == last.x && at.y == last.y) at.x += 5;
         last = at;
-        POINT screen = at;
-        ClientToScreen(window, &screen);
-        const POINT expected{screen.x + kWidth, screen.y + kHeight};
+        const POINT expected = IndicatorPlace(route, at);
 
         const double start = Now();
-        SendMessageW(window, fixture::kCaretShow, fixture::CaretShowWParam(at.x, at.y),
-                     fixture::CaretShowLParam(kWidth, kHeight, false));
+        SendCaretTo(route, at);
         bool seen = false;
         double end = start;
         while (!seen && (end = Now()) - start < kMoveDeadlineMs) {
@@ -92,9 +120,11 @@ std::wstring FixturePath(const char* path) { return testing_support::HostPath(pa
 
 void PrintMoves(const char* what, const MoveFigures& figures, int moves) {
     std::printf("caret command to %s at its new place, %zu of %d moves (polled every ~1 ms): "
-                "median %.1f ms, 99th percentile %.1f ms, max %.1f ms; %d not seen within %lu ms\n",
+                "median %.1f ms, 95th percentile %.1f ms, 99th percentile %.1f ms, max %.1f ms; %d "
+                "not seen within %lu ms\n",
                 what, figures.ms.size(), moves, Percentile(figures.ms, 0.5),
-                Percentile(figures.ms, 0.99), figures.ms.empty() ? 0.0 : figures.ms.back(),
+                Percentile(figures.ms, 0.95), Percentile(figures.ms, 0.99),
+                figures.ms.empty() ? 0.0 : figures.ms.back(),
                 figures.missed, kMoveDeadlineMs);
     std::fflush(stdout);
 }
@@ -116,29 +146,33 @@ struct Reference {
     HWND marker = nullptr;
     std::optional<long> hostPid;
 
-    static Reference Start(const wchar_t* mode) {
+    // `besides`: the Linux processes of other references still running.
+    static Reference Start(const wchar_t* mode, const std::vector<long>& besides = {}) {
         Reference reference;
         reference.process = e2e::ChildProcess::Start(FixturePath(ORVANE_BENCH_REFERENCE), mode);
         if (reference.process)
             reference.marker = WaitForWindow(kBenchReferenceClass, reference.process->Id());
-        if (reference.marker) reference.hostPid = bench::HostPidInOurPrefix("bench_reference.exe");
+        if (reference.marker) reference.hostPid = bench::HostPidInOurPrefix("bench_reference.exe", besides);
         else std::printf("tracking_bench: the reference program (%ls) did not start\n", mode);
         return reference;
     }
 };
 
-// The caret moves of the caret window followed by a bare reference program alone (Orvane not
-// yet started), which marks the caret with a window of its own.
-MoveFigures MeasureReferenceMoves(const wchar_t* mode, HWND window, int moves) {
+// The caret moves followed by a bare reference program alone (Orvane not yet started), which
+// marks the caret with a window of its own.
+MoveFigures MeasureReferenceMoves(const wchar_t* mode, const CaretRoute& route, int moves) {
     Reference reference = Reference::Start(mode);
     if (!reference.marker) return {};
-    SetForegroundWindow(window);
-    WaitUntil([&] { return GetForegroundWindow() == window; });
-    MoveCaret(window, reference.marker, 3);
-    const std::string what = std::string("the marker of a bare hook (reference, ") +
-                             (std::wstring(mode) == L"system" ? "GetGUIThreadInfo only)"
-                                                              : "the two accessibility calls only)");
-    const MoveFigures figures = MoveCaret(window, reference.marker, moves);
+    SetForegroundWindow(route.window);
+    WaitUntil([&] { return GetForegroundWindow() == route.window; });
+    MoveCaret(route, reference.marker, 3);
+    const std::wstring name = mode;
+    const std::string what =
+        std::string("the marker of a bare hook (reference, ") +
+        (name == L"system" ? "GetGUIThreadInfo only)"
+         : name == L"uia"  ? "the UI Automation client's questions only)"
+                           : "the two accessibility calls only)");
+    const MoveFigures figures = MoveCaret(route, reference.marker, moves);
     PrintMoves(what.c_str(), figures, moves);
     reference.process->Terminate();
     return figures;
@@ -303,11 +337,115 @@ void MeasureCpuBeside(const Program& program, const Reference& reference,
     PrintRatio(situation, period.figures[1].threadsMs, period.figures[0].threadsMs, aim);
 }
 
-void MeasureIdle(const Program& program, const char* situation, const char* aim,
+// `front` is brought back to the front once the reference has started.
+void MeasureIdle(const Program& program, HWND front, const char* situation, const char* aim,
                  std::optional<long> server, int seconds) {
     Reference reference = Reference::Start(L"timer");
+    if (!BringToFront(front)) std::printf("tracking_bench: %s: not in front\n", situation);
     MeasureCpuBeside(program, reference, kTimerReference, situation, aim, server, seconds);
     if (reference.process) reference.process->Terminate();
+}
+
+// The same, with a second reference over the same period: a bare timer that also asks what the
+// program asks on each tick (`askingMode` of bench_reference.exe), which tells the share of the
+// answering application's own cost.
+void MeasureIdleAsking(const Program& program, HWND front, const char* situation,
+                       const char* aim, const wchar_t* askingMode, const char* askingWhat,
+                       std::optional<long> server, int seconds) {
+    Reference timer = Reference::Start(L"timer");
+    Reference asking = Reference::Start(
+        askingMode, timer.hostPid ? std::vector<long>{*timer.hostPid} : std::vector<long>{});
+    if (!BringToFront(front)) std::printf("tracking_bench: %s: not in front\n", situation);
+    if (timer.hostPid && asking.hostPid && program.hostPid) {
+        const std::vector<bench::CpuSubject> subjects{{kTimerReference, *timer.hostPid},
+                                                      {askingWhat, *asking.hostPid},
+                                                      {"Orvane", *program.hostPid}};
+        const bench::CpuPeriod period = bench::MeasureCpu(subjects, server, seconds);
+        bench::PrintCpu(situation, subjects, period);
+        PrintRatio(situation, period.figures[2].threadsMs, period.figures[0].threadsMs, aim);
+        PrintRatio("the same beside the timer that asks too", period.figures[2].threadsMs,
+                   period.figures[1].threadsMs, "about 1x");
+    } else {
+        std::printf("tracking_bench: %s: a Linux process was not found in /proc\n", situation);
+    }
+    if (timer.process) timer.process->Terminate();
+    if (asking.process) asking.process->Terminate();
+}
+
+// ---- a caret served only through UI Automation ----
+
+// The UI Automation fixture (as Windows Terminal), in front with its caret in its field.
+struct UiaWindow {
+    std::optional<e2e::ChildProcess> process;
+    HWND window = nullptr;
+
+    static UiaWindow Start() {
+        UiaWindow uia;
+        uia.process = e2e::ChildProcess::Start(FixturePath(ORVANE_E2E_FIXTURE_UIA_WINDOW),
+                                               fixture::kUiaWindowDefaultClass);
+        if (uia.process)
+            uia.window = WaitForWindow(fixture::kUiaWindowDefaultClass, uia.process->Id());
+        if (!uia.window || !BringToFront(uia.window)) {
+            std::printf("tracking_bench: the UI Automation window did not come to the front\n");
+            uia.window = nullptr;
+        }
+        return uia;
+    }
+};
+
+// How often the stand-in client in `processId` has been asked for the focused element.
+std::optional<LONG> FocusedElementCalls(DWORD processId) {
+    UniqueKernelHandle mapping(OpenFileMappingW(FILE_MAP_READ, FALSE,
+                                                fixture::UiaStandInRecordName(processId).c_str()));
+    if (!mapping) return std::nullopt;
+    const void* view = MapViewOfFile(mapping.get(), FILE_MAP_READ, 0, 0,
+                                     sizeof(fixture::UiaStandInRecord));
+    if (!view) return std::nullopt;
+    const LONG calls = static_cast<const fixture::UiaStandInRecord*>(view)->focusedElementCalls;
+    UnmapViewOfFile(view);
+    return calls;
+}
+
+MoveFigures MeasureReferenceUiaMoves(int moves) {
+    UiaWindow uia = UiaWindow::Start();
+    if (!uia.window) return {};
+    const MoveFigures figures = MeasureReferenceMoves(L"uia", {uia.window, true}, moves);
+    uia.process->Terminate();
+    return figures;
+}
+
+// The caret moves through the UI Automation route, answered at once by the stand-in client, and
+// the CPU time while nothing moves (the program asks the client again on each tick).
+void MeasureUia(const Program& program, const MoveFigures& bare, int moves,
+                std::optional<long> server, int seconds) {
+    UiaWindow uia = UiaWindow::Start();
+    if (!uia.window) return;
+    const CaretRoute route{uia.window, true};
+    // The first question loads the client: not a figure of the program.
+    MoveCaret(route, program.indicator, 3);
+    const MoveFigures figures = MoveCaret(route, program.indicator, moves);
+    PrintMoves("Orvane's indicator, caret through UI Automation,", figures, moves);
+    PrintRatio("UI Automation caret, median", Percentile(figures.ms, 0.5),
+               Percentile(bare.ms, 0.5), "close to 1x: the rest is the client's own cost");
+    PrintRatio("UI Automation caret, 99th percentile", Percentile(figures.ms, 0.99),
+               Percentile(bare.ms, 0.99), "close to 1x");
+    if (seconds > 0) {
+        const DWORD id = program.process->Id();
+        const auto before = FocusedElementCalls(id);
+        const double start = Now();
+        MeasureIdleAsking(program, uia.window,
+                          "idle, UI Automation window in front, Show Caps Lock on", "within 1.5x",
+                          L"uia-timer",
+                          "reference, the same timer asking the UI Automation client for the caret",
+                          server, seconds);
+        const auto after = FocusedElementCalls(id);
+        if (before && after)
+            std::printf("  (Orvane asked the client for the focused element %.1f times a second "
+                        "meanwhile)\n",
+                        (*after - *before) * 1000.0 / (Now() - start));
+        std::fflush(stdout);
+    }
+    uia.process->Terminate();
 }
 
 // A console program in front of the caret window.
@@ -380,15 +518,16 @@ void MeasureChurn(const Program& program, std::optional<long> server, int second
     churn->Terminate();
 }
 
-int Run(int moves, int seconds) {
-    if (!e2e::OnTestDesktop()) {
-        std::printf("tracking_bench: needs the Wine desktop of tools/e2e-desktop\n");
-        return 2;
-    }
-    testing_support::ScratchKey store(kStoreKey);
+// The settings of every run; no Run entry, so the bench leaves the prefix as it was.
+void PrepareStore(testing_support::ScratchKey& store) {
     store.SetString(L"m_eIconPosition", L"2");
     store.SetString(L"m_bViewLarge", L"FALSE");
-    store.SetString(L"First", L"FALSE");  // no Run entry: the bench leaves the prefix as it was
+    store.SetString(L"First", L"FALSE");
+}
+
+int Run(int moves, int seconds) {
+    testing_support::ScratchKey store(kStoreKey);
+    PrepareStore(store);
 
     auto caretWindow =
         e2e::ChildProcess::Start(FixturePath(ORVANE_E2E_FIXTURE_CARET_WINDOW), L"300 200");
@@ -396,10 +535,12 @@ int Run(int moves, int seconds) {
         caretWindow ? WaitForWindow(fixture::kCaretWindowClass, caretWindow->Id()) : nullptr;
     if (!window || !WaitUntil([&] { return GetForegroundWindow() == window; }))
         return std::printf("tracking_bench: the caret window did not come to the front\n"), 1;
-    const MoveFigures bareAccessible = MeasureReferenceMoves(L"accessible", window, moves);
+    const CaretRoute route{window, false};
+    const MoveFigures bareAccessible = MeasureReferenceMoves(L"accessible", route, moves);
     SendMessageW(window, fixture::kCaretServeSystemCaret, 1, 0);
-    const MoveFigures bareSystem = MeasureReferenceMoves(L"system", window, moves);
+    const MoveFigures bareSystem = MeasureReferenceMoves(L"system", route, moves);
     SendMessageW(window, fixture::kCaretServeSystemCaret, 0, 0);
+    const MoveFigures bareUia = MeasureReferenceUiaMoves(moves);
 
     std::optional<Program> program = Program::Start();
     if (!program) return std::printf("tracking_bench: Orvane did not start\n"), 1;
@@ -408,8 +549,8 @@ int Run(int moves, int seconds) {
         return std::printf("tracking_bench: the caret window did not come to the front\n"), 1;
 
     // The first event pays for loading the accessibility proxy: not a figure of the program.
-    MoveCaret(window, program->indicator, 3);
-    const MoveFigures accessible = MoveCaret(window, program->indicator, moves);
+    MoveCaret(route, program->indicator, 3);
+    const MoveFigures accessible = MoveCaret(route, program->indicator, moves);
     PrintMoves("Orvane's indicator, accessible caret,", accessible, moves);
     PrintRatio("accessible caret, 99th percentile", Percentile(accessible.ms, 0.99),
                Percentile(bareAccessible.ms, 0.99), "within 1.25x");
@@ -417,9 +558,9 @@ int Run(int moves, int seconds) {
     // The same moves of a Win32 system caret, which the program takes from the system without
     // asking the application.
     SendMessageW(window, fixture::kCaretServeSystemCaret, 1, 0);
-    MoveCaret(window, program->indicator, 3);
+    MoveCaret(route, program->indicator, 3);
     const LRESULT requestsBefore = SendMessageW(window, fixture::kCaretObjectRequests, 0, 0);
-    const MoveFigures system = MoveCaret(window, program->indicator, moves);
+    const MoveFigures system = MoveCaret(route, program->indicator, moves);
     PrintMoves("Orvane's indicator, system caret,", system, moves);
     const LRESULT requests =
         SendMessageW(window, fixture::kCaretObjectRequests, 0, 0) - requestsBefore;
@@ -430,13 +571,17 @@ int Run(int moves, int seconds) {
     SendMessageW(window, fixture::kCaretServeSystemCaret, 0, 0);
     std::fflush(stdout);
 
+    MeasureUia(*program, bareUia, moves, server, seconds);
+    if (!BringToFront(window))
+        return std::printf("tracking_bench: the caret window did not come to the front\n"), 1;
+
     SlowAnswerSignal signal(caretWindow->Id());
     MeasureThreadsOverHangs(*program, window, signal);
     MeasureAnswerDuringHang(*program, window, signal);
 
     if (seconds > 0) {
         BringToFront(window);
-        MeasureIdle(*program, "idle, caret window in front, Show Caps Lock on",
+        MeasureIdle(*program, window, "idle, caret window in front, Show Caps Lock on",
                     "no worse than the 1.21-1.33x measured before", server, seconds);
         MeasureConsole(*program, server, seconds);
         BringToFront(window);
@@ -450,18 +595,69 @@ int Run(int moves, int seconds) {
         BringToFront(window);
         // Measured once the start is over, as the first idle figure is: the caret found, and a
         // little time for the rest of the start-up work.
-        MoveCaret(window, program->indicator, 3);
+        MoveCaret(route, program->indicator, 3);
         Sleep(2000);
-        MeasureIdle(*program, "idle, caret window in front, Show Caps Lock off", "within 1.2x",
+        MeasureIdle(*program, window, "idle, caret window in front, Show Caps Lock off", "within 1.2x",
                     server, seconds);
     }
     program->Quit();
     return 0;
 }
 
+// The idle program while a Japanese input method's mode is shown: run in the ja_JP locale, where
+// every window's layout is the Japanese input method's, with the caret fixture standing in for
+// the input method (open, hiragana), which the program asks for its mode on every tick.
+int RunInputMethod(int seconds) {
+    const auto layout = reinterpret_cast<UINT_PTR>(GetKeyboardLayout(0));
+    if (PRIMARYLANGID(LOWORD(layout)) != LANG_JAPANESE) {
+        std::printf("tracking_bench: the layout is %08llx, not a Japanese one: run in the ja_JP "
+                    "locale\n",
+                    static_cast<unsigned long long>(layout));
+        return 1;
+    }
+    testing_support::ScratchKey store(kStoreKey);
+    PrepareStore(store);
+    store.SetString(L"m_bShowInputMode", L"TRUE");
+    // The program first: without a window manager Wine gives the foreground to the process
+    // started last.
+    std::optional<Program> program = Program::Start();
+    if (!program) return std::printf("tracking_bench: Orvane did not start\n"), 1;
+    const auto server = bench::HostPidInOurPrefix("wineserver");
+    auto caretWindow =
+        e2e::ChildProcess::Start(FixturePath(ORVANE_E2E_FIXTURE_CARET_WINDOW), L"300 200");
+    HWND window =
+        caretWindow ? WaitForWindow(fixture::kCaretWindowClass, caretWindow->Id()) : nullptr;
+    if (!window || !BringToFront(window))
+        return std::printf("tracking_bench: the caret window did not come to the front\n"), 1;
+    SendMessageW(window, fixture::kCaretShow, fixture::CaretShowWParam(50, 20),
+                 fixture::CaretShowLParam(kCaretWidth, kCaretHeight, true));
+    if (SendMessageW(window, fixture::kCaretInputMethod, 1, 0x9) != 1)
+        std::printf("tracking_bench: the caret window has no IME window to answer\n");
+    if (!WaitUntil([&] { return e2e::IsShown(program->indicator); }))
+        std::printf("tracking_bench: the indicator does not show at the caret\n");
+    // A little time for the rest of the start-up work, as before the other idle figures.
+    Sleep(2000);
+    MeasureIdleAsking(*program, window,
+                      "idle, Japanese input method open (hiragana) in the caret window in front, "
+                      "Show Caps Lock on",
+                      "within 1.3x", L"ime-timer",
+                      "reference, the same timer asking the IME window for its open status and mode",
+                      server, seconds);
+    program->Quit();
+    caretWindow->Terminate();
+    return 0;
+}
+
 }  // namespace
 
+// tracking_bench.exe input-method [SECONDS]: only the idle figure of an input method's mode.
 int wmain(int argc, wchar_t** argv) {
+    if (!e2e::OnTestDesktop()) {
+        std::printf("tracking_bench: needs the Wine desktop of tools/e2e-desktop\n");
+        return 2;
+    }
+    if (argc > 1 && std::wstring(argv[1]) == L"input-method")
+        return RunInputMethod(argc > 2 ? _wtoi(argv[2]) : 40);
     const int moves = argc > 1 ? _wtoi(argv[1]) : 300;
     const int seconds = argc > 2 ? _wtoi(argv[2]) : 40;
     return Run(moves, seconds);
