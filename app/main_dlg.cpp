@@ -490,7 +490,8 @@ void CMainDlg::FollowUiaCaret(HWND focus) {
         m_hwndFocusLooked = focus;
         m_bFocusServesUia = WindowServesCaretOnlyThroughUia(focus);
     }
-    if (m_bFocusServesUia || focus == m_hwndUiaCaret) m_tracking.AskFor(focus, CHILDID_SELF);
+    if (m_bFocusServesUia || focus == m_hwndUiaCaret)
+        m_tracking.Refresh(focus, m_caret.Shown() && m_caret.Window() == ToWindowId(focus));
 }
 
 bool CMainDlg::IndicatorStandsAt(WindowId window, const ScreenRect& rect) const {

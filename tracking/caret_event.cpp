@@ -103,6 +103,8 @@ void CCaretReporter::AskFor(HWND window, LONG idChild) {
 }
 
 void CCaretReporter::AskInputMode(HWND focus, InputMethodLanguage language) {
+    // Another window or language: its first answer is news whatever it is.
+    if (focus != m_hwndImeFocus || language != m_imeLanguage) m_lastMode.reset();
     m_hwndImeFocus = focus;
     m_imeLanguage = language;
     if (language != InputMethodLanguage::None && !m_letGo) ReadInputMode();
@@ -114,7 +116,9 @@ void CCaretReporter::ReadInputMode() {
     fact.window = reinterpret_cast<WindowId>(m_hwndImeFocus);
     if (const std::optional<InputMethodState> state = ReadInputMethodState(m_hwndImeFocus))
         fact.mode = DecideInputMode(m_imeLanguage, state->open, state->conversion);
-    if (m_letGo) return;
+    // Asked on every tick: only news is told.
+    if (m_letGo || fact == m_lastMode) return;
+    m_lastMode = fact;
     const CaretFactParams params = PackInputModeFact(fact);
     PostMessageW(m_hwndDialog, UM_INPUT_MODE, static_cast<WPARAM>(params.wParam),
                  static_cast<LPARAM>(params.lParam));
@@ -134,7 +138,16 @@ void CCaretReporter::CaretShownOrMoved(HWND window, LONG idChild) {
     Ask(window, idChild);
 }
 
-void CCaretReporter::Ask(HWND window, LONG idChild) {
+void CCaretReporter::Refresh(HWND window, bool shown) {
+    if (m_letGo || m_bAsking || !InForeground(window)) return;
+    if (SystemCaretRect(window)) {
+        CaretShownOrMoved(window, CHILDID_SELF);
+        return;
+    }
+    Ask(window, CHILDID_SELF, shown && window == m_hwndUia);
+}
+
+void CCaretReporter::Ask(HWND window, LONG idChild, bool quietIfUnmoved) {
     if (m_bAsking) {
         CaretFact fact;
         fact.child = idChild;
@@ -142,21 +155,18 @@ void CCaretReporter::Ask(HWND window, LONG idChild) {
         return;
     }
     m_bAsking = true;
-    Post(CaretFactKind::Asking, window);
-    const CaretRoutes routes = m_integrity.RoutesForWindow(window);
-    const bool uiaFirst = WindowServesCaretOnlyThroughUia(window);
-    // The caret object first, the cheaper route; UI Automation where the caret object had no
-    // caret to give, or first for the windows known to serve only it.
-    CaretAnswer answer{CaretAnswerWhy::Refused};
+    // A quiet question tells the dialog it asked only once it knows the answer is news.
+    if (!quietIfUnmoved) Post(CaretFactKind::Asking, window);
     CaretRoute route = CaretRoute::CaretObject;
-    if (routes.caretObject && !uiaFirst) answer = AskCaretObject(window, OBJID_CARET, idChild);
-    if (!answer.Found() && routes.uiAutomation && (uiaFirst || MayAskNextRoute(answer.why))) {
-        route = CaretRoute::UiAutomation;
-        answer = m_uia.Ask(window);
-    }
+    const CaretAnswer answer = AskRoutes(window, idChild, route);
     m_bAsking = false;
+    const bool unmoved = answer.Found() && route == CaretRoute::UiAutomation && window == m_hwndUia &&
+                         answer.rect == m_rcUia;
+    if (quietIfUnmoved && unmoved) return;
+    if (quietIfUnmoved) Post(CaretFactKind::Asking, window);
     if (answer.Found()) {
         m_hwndUia = route == CaretRoute::UiAutomation ? window : nullptr;
+        m_rcUia = answer.rect;
         CaretFact fact;
         fact.route = route;
         fact.rect = answer.rect;
@@ -164,6 +174,21 @@ void CCaretReporter::Ask(HWND window, LONG idChild) {
     } else {
         Post(CaretFactKind::Unanswered, window);
     }
+}
+
+CaretAnswer CCaretReporter::AskRoutes(HWND window, LONG idChild, CaretRoute& route) {
+    const CaretRoutes routes = m_integrity.RoutesForWindow(window);
+    const bool uiaFirst = WindowServesCaretOnlyThroughUia(window);
+    // The caret object first, the cheaper route; UI Automation where the caret object had no
+    // caret to give, or first for the windows known to serve only it.
+    CaretAnswer answer{CaretAnswerWhy::Refused};
+    route = CaretRoute::CaretObject;
+    if (routes.caretObject && !uiaFirst) answer = AskCaretObject(window, OBJID_CARET, idChild);
+    if (!answer.Found() && routes.uiAutomation && (uiaFirst || MayAskNextRoute(answer.why))) {
+        route = CaretRoute::UiAutomation;
+        answer = m_uia.Ask(window);
+    }
+    return answer;
 }
 
 bool WindowServesCaretOnlyThroughUia(HWND window) {

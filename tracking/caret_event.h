@@ -48,6 +48,11 @@ public:
     // asked with None). The answer goes to the dialog as UM_INPUT_MODE; None when the window
     // does not answer or no input method of these languages is active.
     void AskInputMode(HWND focus, InputMethodLanguage language);
+    // The tick asks again for the caret of a window that reports it only through UI Automation
+    // (such programs raise few events). While the dialog shows that window's caret (`shown`), an
+    // answer that finds it where this thread last found it posts nothing: the tick's question
+    // then costs the dialog nothing.
+    void Refresh(HWND window, bool shown);
 
 private:
     void CaretShownOrMoved(HWND window, LONG idChild);
@@ -57,7 +62,10 @@ private:
     // the dialog asks again for once the question is done. A window of a process of higher
     // integrity is asked neither (the system would refuse both): its question ends unanswered at
     // once.
-    void Ask(HWND window, LONG idChild);
+    void Ask(HWND window, LONG idChild, bool quietIfUnmoved = false);
+    // The route and its answer for `window`'s caret, when neither system caret nor question
+    // runs: the caret object, then UI Automation.
+    CaretAnswer AskRoutes(HWND window, LONG idChild, CaretRoute& route);
     void Post(CaretFactKind kind, HWND window, CaretFact fact = {});
     void ReadInputMode();
 
@@ -68,7 +76,10 @@ private:
     CProcessIntegrity m_integrity;
     CUiaCaretClient m_uia;
     HWND m_hwndUia = nullptr;  // the window whose caret UI Automation found last
+    ScreenRect m_rcUia;        // and where
     bool m_bAsking = false;
     HWND m_hwndImeFocus = nullptr;  // the window whose input method mode the dialog follows
     InputMethodLanguage m_imeLanguage = InputMethodLanguage::None;
+    // The mode posted last and for which window: the same answer again is not posted.
+    std::optional<InputModeFact> m_lastMode;
 };

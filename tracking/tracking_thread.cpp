@@ -38,6 +38,8 @@ constexpr DWORD kStartWaitMs = 1000;
 constexpr UINT kAskFor = WM_APP + 1;
 constexpr UINT kQuit = WM_APP + 2;
 constexpr UINT kAskInputMode = WM_APP + 3;
+// kRefresh: wParam the window, lParam 1 when the dialog shows that window's caret.
+constexpr UINT kRefresh = WM_APP + 4;
 constexpr wchar_t kAskWindowClass[] = L"OrvaneTrackingThread";
 
 // The events tracking uses, each range hooked on its own: a single range from the console caret
@@ -70,6 +72,9 @@ LRESULT CALLBACK AskWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     switch (msg) {
     case kAskFor:
         if (t_reporter) t_reporter->AskFor(reinterpret_cast<HWND>(wParam), static_cast<LONG>(lParam));
+        return 0;
+    case kRefresh:
+        if (t_reporter) t_reporter->Refresh(reinterpret_cast<HWND>(wParam), lParam != 0);
         return 0;
     case kAskInputMode:
         if (t_reporter)
@@ -206,6 +211,12 @@ void CTrackingThread::Stop() {
         LeaveThreadBehind(std::move(m_hThread));
     m_hThread.reset();
     m_shared.reset();
+}
+
+void CTrackingThread::Refresh(HWND window, bool shown) {
+    if (!m_shared) return;
+    std::lock_guard lock(m_shared->guard);
+    if (m_shared->askWindow) PostMessageW(m_shared->askWindow, kRefresh, reinterpret_cast<WPARAM>(window), shown);
 }
 
 void CTrackingThread::AskInputMode(HWND focus, InputMethodLanguage language) {

@@ -44,6 +44,10 @@ public:
     // Asks the thread for the caret of `window`, through its own window (a modal loop of the
     // thread cannot lose the request).
     void AskFor(HWND window, LONG idChild);
+    // Asks the thread again for the caret of `window`, a program that reports it only through UI
+    // Automation, for the tick; `shown`: the dialog shows that window's caret, and an answer
+    // that finds it where the thread last found it is not told again.
+    void Refresh(HWND window, bool shown);
     // Asks the thread for the mode of the input method of `focus` (UM_INPUT_MODE answers), and
     // to follow its changes; None stops that.
     void AskInputMode(HWND focus, InputMethodLanguage language);

@@ -626,6 +626,11 @@ TEST_F(InputModeTest, TheModeIsReadWhenAskedAndAgainOnTheInputMethodsEvents) {
         m_reporter->AskInputMode(m_field, c.language);
         EXPECT_EQ(Modes(), std::vector<InputModeFact>{Mode(c.mode)});
     }
+    // The same answer again is no news.
+    m_reporter->AskInputMode(m_field, cases[0].language);
+    Modes();
+    m_reporter->AskInputMode(m_field, cases[0].language);
+    EXPECT_TRUE(Modes().empty());
     // Followed: the input method's change event reads it again without being asked.
     m_reporter->AskInputMode(m_field, L::Japanese);
     Modes();

@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <ostream>
+#include <vector>
 #include <string>
 
 #include "tests/fixtures/fixture_protocol.h"
 #include "tests/tracking/tracking_test_support.h"
+#include "tracking/caret_event.h"
 #include "tracking/uia_caret.h"
 
 void PrintTo(const CaretAnswer& answer, std::ostream* os) {
@@ -180,6 +183,52 @@ TEST_F(UiaCaretTest, SlowProgramTimesOutWithinTheShortTimeouts) {
     // Answered once the slow answer is over; the field answers at once again.
     ASSERT_NO_FATAL_FAILURE(SetField(CaretField()));
     EXPECT_EQ(m_client.Ask(m_window), (CaretAnswer{CaretAnswerWhy::Found, {300, 200, 301, 216}}));
+}
+
+// The tick's question to such a program: the dialog hears of it only when there is news.
+TEST_F(UiaCaretTest, TheTicksQuestionTellsTheDialogOnlyWhatIsNews) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(SetField(CaretField()));
+    tracking_test::TestWindow dialog = tracking_test::CreateMessageWindow();
+    ASSERT_TRUE(dialog.get());
+    std::atomic<bool> letGo{false};
+    WindowEventCounts counts;
+    CCaretReporter reporter(dialog.get(), 3, letGo, counts);
+    const auto fact = [&](CaretFactKind kind, ScreenRect rect = {}) {
+        CaretFact f;
+        f.kind = kind;
+        f.generation = 3;
+        f.window = reinterpret_cast<WindowId>(m_window);
+        if (kind == CaretFactKind::Found) {
+            f.route = CaretRoute::UiAutomation;
+            f.rect = rect;
+        }
+        return f;
+    };
+    const auto foundAt = [&](ScreenRect rect) {
+        return std::vector<CaretFact>{fact(CaretFactKind::Asking), fact(CaretFactKind::Found, rect)};
+    };
+    const auto facts = [&] { return tracking_test::TakeFacts(dialog.get()); };
+
+    reporter.Refresh(m_window, false);
+    EXPECT_EQ(facts(), foundAt({300, 200, 301, 216}));
+    // Unmoved while the dialog shows it: nothing to tell.
+    reporter.Refresh(m_window, true);
+    EXPECT_TRUE(facts().empty());
+    // The dialog does not show it (it lost it meanwhile): told again.
+    reporter.Refresh(m_window, false);
+    EXPECT_EQ(facts(), foundAt({300, 200, 301, 216}));
+    // Moved.
+    UiaField moved = CaretField();
+    moved.caret.left = 340;
+    ASSERT_NO_FATAL_FAILURE(SetField(moved));
+    reporter.Refresh(m_window, true);
+    EXPECT_EQ(facts(), foundAt({340, 200, 341, 216}));
+    // Gone: the focus is on an element without text.
+    moved.serves = fixture::kUiaServesNoText;
+    ASSERT_NO_FATAL_FAILURE(SetField(moved));
+    reporter.Refresh(m_window, true);
+    EXPECT_EQ(facts(), (std::vector<CaretFact>{fact(CaretFactKind::Asking), fact(CaretFactKind::Unanswered)}));
 }
 
 }  // namespace
