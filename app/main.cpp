@@ -8,8 +8,11 @@
 #include <memory>
 #include <optional>
 
+#include "app/diagnosis.h"
+#include "app/diagnosis_command.h"
 #include "app/main_dlg.h"
 #include "app/messages.h"
+#include "app/ui_languages.h"
 #include "framework/app_module.h"
 #include "framework/message_loop.h"
 #include "framework/unique_handle.h"
@@ -38,6 +41,12 @@ int Run(LPWSTR /*cmdLine: the program has no options*/, bool bRestart) {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE hInstance, HINSTANCE, LPWSTR cmdLine, int) {
+    // The diagnosis report is made beside a running copy, if any, and leaves the settings and the
+    // screen-reader flag alone: it speaks the user's own language. Every other argument is ignored.
+    if (const std::optional<int> seconds = DiagnosisCommandSeconds(cmdLine ? cmdLine : L"")) {
+        const WORD language = ResolveUILanguage(BuildUILanguages(hInstance), GetUserDefaultUILanguage());
+        return RunDiagnosisCommand(*seconds, language);
+    }
     if (UniqueKernelHandle other{OpenMutexW(0, FALSE, kSingleInstanceMutex)}) return 0;
     // A mutex of that name in a security context we may not open is a running copy too.
     if (GetLastError() == ERROR_ACCESS_DENIED) return 0;

@@ -1,6 +1,8 @@
 #include "app/main_dlg.h"
 
 #include "app/autorun.h"
+#include "app/diagnosis.h"
+#include "app/diagnosis_command.h"
 #include "app/messages.h"
 #include "app/ui_languages.h"
 #include "framework/app_module.h"
@@ -223,6 +225,8 @@ std::optional<LRESULT> CMainDlg::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM 
         case IDCANCEL:  // also WM_CLOSE, which the default dialog processing turns into IDCANCEL
         case ID_APP_EXIT: return OnQuit();
         case ID_SETTINGS: return OnSettings();
+        // On a thread of its own; a second one while it runs does nothing.
+        case ID_DIAGNOSE: StartDiagnosis(kDiagnosisDefaultSeconds, m_wLanguageID); return 0;
         }
         return std::nullopt;
     case UM_SET_UI_LANGUAGE: return OnSetUILanguage(LOWORD(wParam));

@@ -13,9 +13,15 @@
 #define IDS_MAILTO 206
 #define IDS_EXCLUDED_TOO_LONG 220
 #define IDS_EXCLUDED_INVALID 221
+#define IDS_DIAGNOSIS_WAIT 222
+#define IDS_DIAGNOSIS_SAVED 223
+#define IDS_DIAGNOSIS_SAVED_ONLY 224
+#define IDS_DIAGNOSIS_NOT_SAVED 225
+#define IDS_DIAGNOSIS_FAILED 226
 
 #define ID_APP_EXIT 57665
 #define ID_SETTINGS 32785
+#define ID_DIAGNOSE 32786
 
 // Controls of the dialog of the programs where the indicator stays away.
 #define IDC_EXCLUDED_LIST 1101

@@ -107,16 +107,16 @@ TEST(UILanguagesTest, ARegionWithoutResourcesGetsItsLanguageFromAnotherRegionBef
     }
 }
 
-// The two items of the tray menu in `lang`, by command; empty when the menu is not as it should be.
+// The items of the tray menu in `lang`, by command; empty when the menu is not as it should be.
 std::vector<std::wstring> TrayMenuItems(WORD lang) {
     HMENU menu = LoadMenuIndirectW(
         static_cast<const MENUTEMPLATEW*>(LoadLangResource(kSelf, lang, RT_MENU, IDR_TRAYMENU)));
     if (!menu) return {};
     std::vector<std::wstring> items;
     HMENU popup = GetSubMenu(menu, 0);
-    if (popup && GetMenuItemCount(popup) == 2 && GetMenuItemID(popup, 0) == ID_APP_EXIT &&
-        GetMenuItemID(popup, 1) == ID_SETTINGS) {
-        for (int i = 0; i < 2; ++i) {
+    if (popup && GetMenuItemCount(popup) == 3 && GetMenuItemID(popup, 0) == ID_APP_EXIT &&
+        GetMenuItemID(popup, 1) == ID_DIAGNOSE && GetMenuItemID(popup, 2) == ID_SETTINGS) {
+        for (int i = 0; i < 3; ++i) {
             wchar_t text[64] = {};
             GetMenuStringW(popup, i, text, 64, MF_BYPOSITION);
             items.emplace_back(text);
@@ -126,18 +126,44 @@ std::vector<std::wstring> TrayMenuItems(WORD lang) {
     return items;
 }
 
-TEST(UILanguagesTest, TrayMenuHasQuitThenSettingsInEachLanguage) {
-    const std::vector<std::wstring> english{L"Quit", L"Settings"};
+TEST(UILanguagesTest, TrayMenuHasQuitDiagnoseThenSettingsInEachLanguage) {
+    const std::vector<std::wstring> english{L"Quit", L"Diagnose the window in front...", L"Settings"};
     EXPECT_EQ(TrayMenuItems(9), english);
-    EXPECT_EQ(TrayMenuItems(kRussian), (std::vector<std::wstring>{L"Выход", L"Параметры"}));
-    // Every language: the same two commands in the same order, each with a text of its own.
+    EXPECT_EQ(TrayMenuItems(kRussian),
+              (std::vector<std::wstring>{L"Выход", L"Диагностика активного окна...", L"Параметры"}));
+    // Every language: the same commands in the same order, each with a text of its own; the item
+    // that opens a step of its own ends in an ellipsis, as Windows' menus do.
     for (const auto& [lang, name] : kLanguages) {
         SCOPED_TRACE(lang);
         const std::vector<std::wstring> items = TrayMenuItems(lang);
-        ASSERT_EQ(items.size(), 2u);
-        for (size_t i = 0; i < 2; ++i) {
+        ASSERT_EQ(items.size(), 3u);
+        for (size_t i = 0; i < 3; ++i) {
             EXPECT_FALSE(items[i].empty()) << i;
+            EXPECT_LT(items[i].size(), 40u) << i;
             EXPECT_TRUE(lang == 9 || items[i] != english[i]) << "untranslated item " << i;
+        }
+        EXPECT_TRUE(items[1].ends_with(L"...")) << "no ellipsis";
+    }
+}
+
+// The texts of the diagnosis: the note while it waits names the seconds (%d), each message the
+// report's path (%s), once, in every language.
+TEST(UILanguagesTest, EveryLanguageHasTheDiagnosisTextsWithTheirPlaceholders) {
+    struct Text {
+        UINT id;
+        const wchar_t* placeholder;
+    };
+    const Text texts[] = {{IDS_DIAGNOSIS_WAIT, L"%d"},      {IDS_DIAGNOSIS_SAVED, L"%s"},
+                          {IDS_DIAGNOSIS_SAVED_ONLY, L"%s"}, {IDS_DIAGNOSIS_NOT_SAVED, L"%s"},
+                          {IDS_DIAGNOSIS_FAILED, L"%s"}};
+    for (const auto& [lang, name] : kLanguages) {
+        SCOPED_TRACE(lang);
+        for (const Text& t : texts) {
+            const std::wstring text = LoadLangString(kSelf, lang, t.id);
+            const size_t at = text.find(t.placeholder);
+            ASSERT_NE(at, std::wstring::npos) << t.id;
+            EXPECT_EQ(text.find(L'%', at + 1), std::wstring::npos) << t.id;
+            EXPECT_EQ(lang == 9, text == LoadLangString(kSelf, 9, t.id)) << t.id;
         }
     }
 }

@@ -22,14 +22,19 @@ namespace e2e {
 namespace {
 
 constexpr UINT kSettings = 32785;
+constexpr UINT kDiagnose = 32786;
 constexpr wchar_t kEnglishTip[] = L"Orvane - keyboard layout indicator";
 constexpr wchar_t kRussianTip[] = L"Orvane - индикатор клавиатурной раскладки";
 
-const std::vector<MenuItem> kEnglishMenu{{kQuit, L"Quit", false}, {kSettings, L"Settings", true}};
+const std::vector<MenuItem> kEnglishMenu{{kQuit, L"Quit", false},
+                                         {kDiagnose, L"Diagnose the window in front...", false},
+                                         {kSettings, L"Settings", true}};
 const std::vector<MenuItem> kRussianMenu{{kQuit, L"Выход", false},
+                                         {kDiagnose, L"Диагностика активного окна...", false},
                                          {kSettings, L"Параметры", true}};
 constexpr wchar_t kGermanTip[] = L"Orvane - Tastaturlayout-Anzeige";
 const std::vector<MenuItem> kGermanMenu{{kQuit, L"Beenden", false},
+                                        {kDiagnose, L"Aktives Fenster diagnostizieren...", false},
                                         {kSettings, L"Einstellungen", true}};
 
 // What a first start of an English-speaking user leaves in the store.

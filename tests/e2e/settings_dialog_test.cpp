@@ -57,9 +57,8 @@ TEST_F(SettingsDialogTest, TheTrayMenuOpensOneDialogThatATrayClickBringsToTheFro
     ASSERT_TRUE(PostMessageW(m_main, TrayCallbackMessage(), 1, WM_RBUTTONUP));
     HWND menu = WaitForPopupMenu(m_program->Id());
     ASSERT_TRUE(menu);
-    // "Settings" is the second item.
-    PostMessageW(menu, WM_KEYDOWN, VK_DOWN, 0);
-    PostMessageW(menu, WM_KEYDOWN, VK_DOWN, 0);
+    // "Settings" is the third item.
+    for (int down = 0; down < 3; ++down) PostMessageW(menu, WM_KEYDOWN, VK_DOWN, 0);
     PostMessageW(menu, WM_KEYDOWN, VK_RETURN, 0);
     HWND dialog = WaitForSettings();
     ASSERT_TRUE(dialog);
