@@ -9,7 +9,7 @@ packages=(
     x11-utils x11-apps xdotool imagemagick locales
     libagg-dev libwine-dev
     librsvg2-bin icoutils nodejs
-    fonts-dejavu-core
+    fonts-dejavu-core fonts-wqy-zenhei
     zip nsis
 )
 missing=()

@@ -27,7 +27,7 @@ desktop_prepare_prefix() {
     export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
     local marker="$prefix/.orvane-desktop-$name"
     [ "$DESKTOP_DPI" = 96 ] || marker+="-$DESKTOP_DPI-dpi"
-    [ -f "$marker" ] && return 0
+    [ -f "$marker" ] && { desktop_link_cjk_font "$prefix"; return 0; }
     desktop_log "creating the Wine prefix $prefix (once)"
     rm -rf "$prefix"; mkdir -p "$prefix"
     wineboot -u </dev/null >/dev/null 2>&1
@@ -43,6 +43,22 @@ desktop_prepare_prefix() {
     } </dev/null >/dev/null 2>&1
     wineserver -w
     touch "$marker"
+    desktop_link_cjk_font "$prefix"
+}
+
+# desktop_link_cjk_font PREFIX: gives the dialog font the glyphs of Japanese, Chinese and Korean
+# (Debian's WenQuanYi Zen Hei), once per prefix. Wine brings no font with them, and the fonts it
+# links to Tahoma (which DejaVu Sans stands in for here) are Windows' own: without this link those
+# texts show, and are measured, as boxes.
+desktop_link_cjk_font() {
+    local prefix=$1 face
+    [ -f "$prefix/.orvane-cjk-font" ] && return 0
+    for face in Tahoma "DejaVu Sans"; do
+        wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' /v "$face" \
+            /t REG_MULTI_SZ /d 'wqy-zenhei.ttc,WenQuanYi Zen Hei' /f </dev/null >/dev/null 2>&1
+    done
+    wineserver -w
+    touch "$prefix/.orvane-cjk-font"
 }
 
 # desktop_build_locales DIR LOCALE...: compiles the glibc locales (such as ru_RU.UTF-8) into DIR
