@@ -274,9 +274,9 @@ TEST_F(ProgramTest, ChoosingRussianRebuildsTheMainDialogInTheSameProcess) {
 TEST_F(ProgramTest, ALanguageWithoutResourcesIsIgnored) {
     HWND dialog = Start();
     ASSERT_TRUE(dialog);
-    // Japanese has no resources; German (Austria) and English (US) are served by another
+    // Dutch has no resources; German (Austria) and English (US) are served by another
     // region's, but a pick from the list is always an interface language's own identifier.
-    for (WPARAM language : {1041u, 3079u, 1033u, 0u, 0x10409u})
+    for (WPARAM language : {1043u, 3079u, 1033u, 0u, 0x10409u})
         ASSERT_TRUE(PostMessageW(dialog, kSetUiLanguage, language, 0));
     // Handled in order: a rebuild would have destroyed the window this WM_CLOSE goes to and left
     // a new iteration running.
