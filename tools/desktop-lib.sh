@@ -49,16 +49,18 @@ desktop_prepare_prefix() {
 # desktop_link_cjk_font PREFIX: gives the dialog font the glyphs of Japanese, Chinese and Korean
 # (Debian's WenQuanYi Zen Hei), once per prefix. Wine brings no font with them, and the fonts it
 # links to Tahoma are Windows' own: without this link those texts show, and are measured, as
-# boxes. The link goes to DejaVu Sans, which stands in for the missing Tahoma here; a link for a
-# face that does not exist (Tahoma itself) would make Wine build that face from the linked font,
-# and every dialog would change its metrics.
+# boxes. The links go to DejaVu Sans and its bold face (bold labels, captions), which stand in for
+# the missing Tahoma here; a link for a face that does not exist (Tahoma itself) would make Wine
+# build that face from the linked font, and every dialog would change its metrics.
 desktop_link_cjk_font() {
-    local prefix=$1
-    [ -f "$prefix/.orvane-cjk-font" ] && return 0
-    wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' /v "DejaVu Sans" \
-        /t REG_MULTI_SZ /d 'wqy-zenhei.ttc,WenQuanYi Zen Hei' /f </dev/null >/dev/null 2>&1
+    local prefix=$1 face
+    [ -f "$prefix/.orvane-cjk-fonts" ] && return 0
+    for face in "DejaVu Sans" "DejaVu Sans Bold"; do
+        wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' /v "$face" \
+            /t REG_MULTI_SZ /d 'wqy-zenhei.ttc,WenQuanYi Zen Hei' /f </dev/null >/dev/null 2>&1
+    done
     wineserver -w
-    touch "$prefix/.orvane-cjk-font"
+    touch "$prefix/.orvane-cjk-fonts"
 }
 
 # desktop_build_locales DIR LOCALE...: compiles the glibc locales (such as ru_RU.UTF-8) into DIR

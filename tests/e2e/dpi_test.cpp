@@ -375,22 +375,26 @@ int CheckEveryTextFits(HWND dialog, UINT dpi, const std::vector<int>& boldIds, c
     return checked;
 }
 
-// Whether the dialog font has the glyphs of Japanese, Chinese and Korean text at `dpi` (through the
-// fonts the system links to it): an ideograph is about as wide as the font is high, where the box
-// drawn for a missing glyph is much narrower. Without them the texts of those languages would
-// be measured as boxes.
+// Whether the dialog font, regular and bold, has the glyphs of Japanese, Chinese and Korean text
+// at `dpi` (through the fonts the system links to it): an ideograph is about as wide as the font
+// is high, where the box drawn for a missing glyph is much narrower. Without them the texts of
+// those languages would be measured as boxes.
 bool DialogFontHasCjkGlyphs(UINT dpi) {
-    LOGFONTW lf{};
-    lf.lfHeight = -MulDiv(8, int(dpi), 72);
-    lf.lfCharSet = DEFAULT_CHARSET;
-    lstrcpynW(lf.lfFaceName, L"MS Shell Dlg", LF_FACESIZE);
-    UniqueHfont font(CreateFontIndirectW(&lf));
     HDC dc = CreateCompatibleDC(nullptr);
-    SelectObject(dc, font.get());
     bool all = true;
-    for (const wchar_t* text : {L"設定", L"设置", L"설정"}) {
-        SIZE size{};
-        all = all && GetTextExtentPoint32W(dc, text, 2, &size) && size.cx * 10 >= 2 * 9 * -lf.lfHeight;
+    for (LONG weight : {FW_NORMAL, FW_BOLD}) {
+        LOGFONTW lf{};
+        lf.lfHeight = -MulDiv(8, int(dpi), 72);
+        lf.lfWeight = weight;
+        lf.lfCharSet = DEFAULT_CHARSET;
+        lstrcpynW(lf.lfFaceName, L"MS Shell Dlg", LF_FACESIZE);
+        UniqueHfont font(CreateFontIndirectW(&lf));
+        HGDIOBJ previous = SelectObject(dc, font.get());
+        for (const wchar_t* text : {L"設定", L"设置", L"설정"}) {
+            SIZE size{};
+            all = all && GetTextExtentPoint32W(dc, text, 2, &size) && size.cx * 10 >= 2 * 9 * -lf.lfHeight;
+        }
+        SelectObject(dc, previous);
     }
     DeleteDC(dc);
     return all;
