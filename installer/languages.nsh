@@ -11,3 +11,6 @@
 !include "${__FILEDIR__}/languages/polish.nsh"
 !include "${__FILEDIR__}/languages/turkish.nsh"
 !include "${__FILEDIR__}/languages/greek.nsh"
+!include "${__FILEDIR__}/languages/japanese.nsh"
+!include "${__FILEDIR__}/languages/chinese_simplified.nsh"
+!include "${__FILEDIR__}/languages/korean.nsh"

@@ -27,7 +27,7 @@ desktop_prepare_prefix() {
     export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
     local marker="$prefix/.orvane-desktop-$name"
     [ "$DESKTOP_DPI" = 96 ] || marker+="-$DESKTOP_DPI-dpi"
-    [ -f "$marker" ] && return 0
+    [ -f "$marker" ] && { desktop_link_cjk_font "$prefix"; return 0; }
     desktop_log "creating the Wine prefix $prefix (once)"
     rm -rf "$prefix"; mkdir -p "$prefix"
     wineboot -u </dev/null >/dev/null 2>&1
@@ -43,6 +43,24 @@ desktop_prepare_prefix() {
     } </dev/null >/dev/null 2>&1
     wineserver -w
     touch "$marker"
+    desktop_link_cjk_font "$prefix"
+}
+
+# desktop_link_cjk_font PREFIX: gives the dialog font the glyphs of Japanese, Chinese and Korean
+# (Debian's WenQuanYi Zen Hei), once per prefix. Wine brings no font with them, and the fonts it
+# links to Tahoma are Windows' own: without this link those texts show, and are measured, as
+# boxes. The links go to DejaVu Sans and its bold face (bold labels, captions), which stand in for
+# the missing Tahoma here; a link for a face that does not exist (Tahoma itself) would make Wine
+# build that face from the linked font, and every dialog would change its metrics.
+desktop_link_cjk_font() {
+    local prefix=$1 face
+    [ -f "$prefix/.orvane-cjk-fonts" ] && return 0
+    for face in "DejaVu Sans" "DejaVu Sans Bold"; do
+        wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' /v "$face" \
+            /t REG_MULTI_SZ /d 'wqy-zenhei.ttc,WenQuanYi Zen Hei' /f </dev/null >/dev/null 2>&1
+    done
+    wineserver -w
+    touch "$prefix/.orvane-cjk-fonts"
 }
 
 # desktop_build_locales DIR LOCALE...: compiles the glibc locales (such as ru_RU.UTF-8) into DIR

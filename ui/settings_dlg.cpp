@@ -144,6 +144,7 @@ LRESULT CSettingsDlg::OnInitDialog() {
     SetTransparencyLabel();
     check(m_hwndAutorun, m_pMainDlg->IsAutorunRegistered());
     check(item(IDC_SHOW_CAPS_LOCK), main.m_bShowCapsLock != 0);
+    check(item(IDC_SHOW_INPUT_MODE), main.m_bShowInputMode != 0);
     check(item(IDC_HIDE_FULL_SCREEN), main.m_bHideFullScreen != 0);
     check(item(IDC_SCREEN_READER_MODE), main.m_bScreenReaderMode != 0);
 
@@ -288,6 +289,7 @@ LRESULT CSettingsDlg::OnApply() {
     // Written or removed on every Apply, changed or not.
     main.RegisterAutorun(IsChecked(m_hwndAutorun) ? TRUE : FALSE);
     main.m_bShowCapsLock = IsDlgButtonChecked(m_hWnd, IDC_SHOW_CAPS_LOCK) == BST_CHECKED ? TRUE : FALSE;
+    main.m_bShowInputMode = IsDlgButtonChecked(m_hWnd, IDC_SHOW_INPUT_MODE) == BST_CHECKED ? TRUE : FALSE;
     main.m_bHideFullScreen = IsDlgButtonChecked(m_hWnd, IDC_HIDE_FULL_SCREEN) == BST_CHECKED ? TRUE : FALSE;
     main.SetScreenReaderMode(IsDlgButtonChecked(m_hWnd, IDC_SCREEN_READER_MODE) == BST_CHECKED ? TRUE : FALSE);
     main.m_eIconPosition = kDefaultIconPosition;

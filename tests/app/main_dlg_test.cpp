@@ -152,14 +152,15 @@ TEST_F(MainDlgTest, StoredLanguageWithoutResourcesBecomesItsLanguagesOtherRegion
         {L"2073", 1049},  // Russian (Moldova)
         {L"3079", 1031},  // German (Austria)
         {L"2070", 1046},  // Portuguese (Portugal): the Brazilian resources
-        {L"1041", 9},     // Japanese: no Japanese at all
+        {L"1043", 9},     // Dutch: no Dutch at all
+        {L"1028", 2052},  // Chinese (Taiwan): the Simplified Chinese resources
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(c.stored)));
         store.product.SetString(L"m_wLanguageID", c.stored);
         ProbeMainDlg probe;
         EXPECT_EQ(probe.m_wLanguageID, c.used);
-        EXPECT_EQ(probe.m_mapUILanguages.size(), 10u);
+        EXPECT_EQ(probe.m_mapUILanguages.size(), 13u);
     }
 }
 

@@ -14,17 +14,23 @@
 namespace {
 
 constexpr WORD kRussian = 1049, kGerman = 1031, kPortugueseBrazil = 1046;
+constexpr WORD kJapanese = 1041, kKorean = 1042, kChineseSimplified = 2052;
+constexpr WORD kDutch = 1043;  // a language the program does not speak
 const HMODULE kSelf = GetModuleHandleW(nullptr);
 
-// Every interface language with the name the list shows for it, in list order.
+// Every interface language with the name the list shows for it, in list order. Wine names
+// Simplified Chinese "中文 (简体)", Windows "中文(简体)": both are its own name.
 const std::map<WORD, std::wstring> kLanguages{
-    {9, L"English"},        {kGerman, L"Deutsch"},          {1032, L"Ελληνικά"},
-    {1036, L"Français"},    {1045, L"Polski"},              {kPortugueseBrazil, L"Português"},
-    {kRussian, L"Русский"}, {1055, L"Türkçe"},              {1058, L"Українська"},
-    {3082, L"Español"}};
+    {9, L"English"},        {kGerman, L"Deutsch"},     {1032, L"Ελληνικά"},
+    {1036, L"Français"},    {kJapanese, L"日本語"},     {kKorean, L"한국어"},
+    {1045, L"Polski"},      {kPortugueseBrazil, L"Português"},
+    {kRussian, L"Русский"}, {1055, L"Türkçe"},         {1058, L"Українська"},
+    {kChineseSimplified, L"中文 (简体)"},                {3082, L"Español"}};
 
 TEST(UILanguagesTest, AreEveryLanguageOfTheSettingsDialogByItsOwnNameFirstLetterRaised) {
-    EXPECT_EQ(BuildUILanguages(kSelf), kLanguages);
+    std::map<WORD, std::wstring> shown = BuildUILanguages(kSelf);
+    if (shown[kChineseSimplified] == L"中文(简体)") shown[kChineseSimplified] = kLanguages.at(kChineseSimplified);
+    EXPECT_EQ(shown, kLanguages);
 }
 
 TEST(UILanguagesTest, TrayTipHasItsLengthInEachLanguage) {
@@ -76,7 +82,7 @@ TEST(UILanguagesTest, ResourcesComeInTheInterfaceLanguageElseInEnglish) {
     ASSERT_NE(mainEn, nullptr);
     EXPECT_EQ(LoadLangResource(kSelf, kRussian, RT_DIALOG, IDD_MAINDLG), mainEn);
     EXPECT_EQ(LoadLangResource(kSelf, kGerman, RT_DIALOG, IDD_MAINDLG), mainEn);
-    EXPECT_EQ(LoadLangResource(kSelf, 1041, RT_DIALOG, IDD_SETTINGS), settingsEn);  // Japanese
+    EXPECT_EQ(LoadLangResource(kSelf, kDutch, RT_DIALOG, IDD_SETTINGS), settingsEn);
 
     EXPECT_EQ(LoadLangResource(kSelf, 9, RT_DIALOG, 999), nullptr);
 }
@@ -94,8 +100,17 @@ TEST(UILanguagesTest, ARegionWithoutResourcesGetsItsLanguageFromAnotherRegionBef
         {3084, 1036},                // French (Canada)
         {1033, 9},                   // English (United States)
         {2057, 9},                   // English (United Kingdom)
-        {1041, 9},                   // Japanese: nothing of its own
+        {kDutch, 9},                 // nothing of its own
         {kGerman, kGerman},
+        {kJapanese, kJapanese},
+        {kKorean, kKorean},
+        {kChineseSimplified, kChineseSimplified},
+        {4100, kChineseSimplified},  // Chinese (Singapore), also written in Simplified Chinese
+        // Traditional Chinese: Taiwan, Hong Kong and Macao get Simplified Chinese rather than
+        // English, by the same rule as every other region.
+        {1028, kChineseSimplified},
+        {3076, kChineseSimplified},
+        {5124, kChineseSimplified},
     };
     const std::map<WORD, std::wstring> languages = BuildUILanguages(kSelf);
     for (const Case& c : cases) {
@@ -179,6 +194,7 @@ struct TemplateItem {
 
 struct DialogTemplateEx {
     DWORD style = 0, exStyle = 0;
+    short cx = 0, cy = 0;  // in dialog units
     std::wstring caption, face;
     WORD pointSize = 0, weight = 0;
     BYTE italic = 0, charset = 0;
@@ -239,7 +255,10 @@ DialogTemplateEx ReadDialogTemplateEx(const void* data) {
     d.exStyle = r.Read<DWORD>();
     d.style = r.Read<DWORD>();
     const WORD count = r.Read<WORD>();
-    for (int i = 0; i < 4; ++i) r.Read<short>();
+    r.Read<short>();  // x
+    r.Read<short>();  // y
+    d.cx = r.Read<short>();
+    d.cy = r.Read<short>();
     r.NameOrOrdinal();  // menu
     r.NameOrOrdinal();  // class
     d.caption = r.String();
@@ -320,7 +339,7 @@ void ExpectTheEnglishControls(const DialogTemplateEx& d, const DialogTemplateEx&
 
 TEST(UILanguagesTest, EveryLanguagesSettingsDialogHasTheEnglishControlsAndItsOwnTexts) {
     const DialogTemplateEx english = ReadDialogTemplateEx(LoadLangResource(kSelf, 9, RT_DIALOG, IDD_SETTINGS));
-    ASSERT_EQ(english.items.size(), 40u);
+    ASSERT_EQ(english.items.size(), 41u);
     for (const auto& [lang, name] : kLanguages) {
         SCOPED_TRACE(lang);
         const void* data = OwnDialogTemplate(IDD_SETTINGS, lang);
@@ -328,6 +347,9 @@ TEST(UILanguagesTest, EveryLanguagesSettingsDialogHasTheEnglishControlsAndItsOwn
         const DialogTemplateEx d = ReadDialogTemplateEx(data);
         EXPECT_EQ(d.style, english.style);
         EXPECT_EQ(d.exStyle, english.exStyle);
+        // No language's dialog is larger: the English one is made to fit a scaled screen.
+        EXPECT_EQ(d.cx, english.cx);
+        EXPECT_EQ(d.cy, english.cy);
         EXPECT_EQ(d.face, english.face);
         EXPECT_EQ(d.pointSize, english.pointSize);
         EXPECT_EQ(d.weight, english.weight);
@@ -355,6 +377,8 @@ TEST(UILanguagesTest, EveryLanguagesExcludedProgramsDialogHasTheEnglishControlsA
         ASSERT_NE(data, nullptr) << "no template of its own";
         const DialogTemplateEx d = ReadDialogTemplateEx(data);
         EXPECT_EQ(d.style, english.style);
+        EXPECT_EQ(d.cx, english.cx);
+        EXPECT_EQ(d.cy, english.cy);
         EXPECT_EQ(d.face, english.face);
         EXPECT_EQ(d.pointSize, english.pointSize);
         EXPECT_FALSE(d.caption.empty());

@@ -304,7 +304,8 @@ int Run(const std::wstring& outDir) {
     const std::pair<const wchar_t*, const wchar_t*> languages[] = {
         {L"1049", L"settings-ru"}, {L"1058", L"settings-uk"}, {L"1031", L"settings-de"},
         {L"1036", L"settings-fr"}, {L"3082", L"settings-es"}, {L"1046", L"settings-pt-br"},
-        {L"1045", L"settings-pl"}, {L"1055", L"settings-tr"}, {L"1032", L"settings-el"}};
+        {L"1045", L"settings-pl"}, {L"1055", L"settings-tr"}, {L"1032", L"settings-el"},
+        {L"1041", L"settings-ja"}, {L"2052", L"settings-zh-cn"}, {L"1042", L"settings-ko"}};
     for (const auto& [language, picture] : languages) {
         const std::pair<const wchar_t*, std::wstring> chosen{L"m_wLanguageID", language};
         ok &= scene("settings in another language",

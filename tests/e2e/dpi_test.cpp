@@ -368,19 +368,55 @@ int CheckEveryTextFits(HWND dialog, UINT dpi, const std::vector<int>& boldIds, c
     return checked;
 }
 
+// Whether the dialog font, regular and bold, has the glyphs of Japanese, Chinese and Korean text
+// at `dpi` (through the fonts the system links to it): an ideograph is about as wide as the font
+// is high, where the box drawn for a missing glyph is much narrower. Without them the texts of
+// those languages would be measured as boxes.
+bool DialogFontHasCjkGlyphs(UINT dpi) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    bool all = true;
+    for (LONG weight : {FW_NORMAL, FW_BOLD}) {
+        LOGFONTW lf{};
+        lf.lfHeight = -MulDiv(8, int(dpi), 72);
+        lf.lfWeight = weight;
+        lf.lfCharSet = DEFAULT_CHARSET;
+        lstrcpynW(lf.lfFaceName, L"MS Shell Dlg", LF_FACESIZE);
+        UniqueHfont font(CreateFontIndirectW(&lf));
+        HGDIOBJ previous = SelectObject(dc, font.get());
+        for (const wchar_t* text : {L"設定", L"设置", L"설정"}) {
+            SIZE size{};
+            all = all && GetTextExtentPoint32W(dc, text, 2, &size) && size.cx * 10 >= 2 * 9 * -lf.lfHeight;
+        }
+        SelectObject(dc, previous);
+    }
+    DeleteDC(dc);
+    return all;
+}
+
 // The settings dialog in every interface language. The program is started once: choosing the
-// next language in the dialog's list reopens the dialog in it, as it does for a user.
+// next language in the dialog's list reopens the dialog in it, as it does for a user. Every
+// language's dialog has the size of the first.
 TEST_F(DpiTest, TheSettingsDialogShowsEveryTextWholeInEveryLanguage) {
+    ASSERT_TRUE(DialogFontHasCjkGlyphs(m_dpi)) << "no font of the prefix has Japanese, Chinese and Korean glyphs";
     ASSERT_NO_FATAL_FAILURE(Start({{L"m_wLanguageID", kInterfaceLanguages[0].stored}}));
     HWND dialog = OpenSettings();
     ASSERT_TRUE(dialog);
     const std::vector<int> boldIds{IDC_STATIC_WWW,      IDC_STATIC_EMAIL,     IDC_STATIC_LANGUAGE, IDC_STATIC_TRANSPARENCY,
                                    IDC_GROUP_INDICATOR, IDC_GROUP_APPEARANCE, IDC_GROUP_SIZE,      IDC_GROUP_LOCATION};
+    SIZE firstSize{};
     for (size_t item = 0; item < kInterfaceLanguages.size(); ++item) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(kInterfaceLanguages[item].name)));
         dialog = InLanguage(dialog, item);
         ASSERT_TRUE(dialog);
         EXPECT_GE(CheckEveryTextFits(dialog, m_dpi, boldIds, {IDC_POS_CARET, IDC_CARET_SAMPLE}), 15);
+        const RECT rc = ScreenRect(dialog);
+        const SIZE size{rc.right - rc.left, rc.bottom - rc.top};
+        if (item == 0) {
+            firstSize = size;
+            RecordProperty("settings_dialog_height", int(size.cy));
+        }
+        EXPECT_EQ(size.cx, firstSize.cx);
+        EXPECT_EQ(size.cy, firstSize.cy);
     }
     ASSERT_TRUE(Close(dialog, IDCANCEL));
     QuitAndReadStore();

@@ -36,6 +36,14 @@ constexpr wchar_t kGermanTip[] = L"Orvane - Tastaturlayout-Anzeige";
 const std::vector<MenuItem> kGermanMenu{{kQuit, L"Beenden", false},
                                         {kDiagnose, L"Aktives Fenster diagnostizieren...", false},
                                         {kSettings, L"Einstellungen", true}};
+constexpr wchar_t kJapaneseTip[] = L"Orvane - キーボード レイアウト インジケーター";
+const std::vector<MenuItem> kJapaneseMenu{{kQuit, L"終了", false},
+                                          {kDiagnose, L"アクティブ ウィンドウを診断...", false},
+                                          {kSettings, L"設定", true}};
+constexpr wchar_t kChineseTip[] = L"Orvane - 键盘布局指示器";
+const std::vector<MenuItem> kChineseMenu{{kQuit, L"退出", false},
+                                         {kDiagnose, L"诊断活动窗口...", false},
+                                         {kSettings, L"设置", true}};
 
 // What a first start of an English-speaking user leaves in the store.
 const std::map<std::wstring, std::wstring> kFirstRunStore{
@@ -266,9 +274,9 @@ TEST_F(ProgramTest, ChoosingRussianRebuildsTheMainDialogInTheSameProcess) {
 TEST_F(ProgramTest, ALanguageWithoutResourcesIsIgnored) {
     HWND dialog = Start();
     ASSERT_TRUE(dialog);
-    // Japanese has no resources; German (Austria) and English (US) are served by another
+    // Dutch has no resources; German (Austria) and English (US) are served by another
     // region's, but a pick from the list is always an interface language's own identifier.
-    for (WPARAM language : {1041u, 3079u, 1033u, 0u, 0x10409u})
+    for (WPARAM language : {1043u, 3079u, 1033u, 0u, 0x10409u})
         ASSERT_TRUE(PostMessageW(dialog, kSetUiLanguage, language, 0));
     // Handled in order: a rebuild would have destroyed the window this WM_CLOSE goes to and left
     // a new iteration running.
@@ -519,10 +527,13 @@ TEST_F(UserLocaleFirstStart, SpeaksTheUsersLanguageInWhicheverRegionElseEnglish)
     };
     const Speech english{kEnglishTip, kEnglishMenu, L"9"};
     const Speech german{kGermanTip, kGermanMenu, L"1031"};
+    const Speech chinese{kChineseTip, kChineseMenu, L"2052"};
     // German (Austria) has no resources of its own: the German of Germany serves, and is what
-    // the store keeps; English (United States) gets the program's English.
+    // the store keeps; so does Simplified Chinese for Chinese (Taiwan), written in Traditional
+    // Chinese; English (United States) gets the program's English.
     const std::map<LANGID, Speech> byUserLanguage{
-        {1049, {kRussianTip, kRussianMenu, L"1049"}}, {1031, german}, {3079, german}, {1033, english}};
+        {1049, {kRussianTip, kRussianMenu, L"1049"}}, {1031, german}, {3079, german}, {1033, english},
+        {1041, {kJapaneseTip, kJapaneseMenu, L"1041"}}, {1028, chinese}};
     const auto found = byUserLanguage.find(*language);
     ASSERT_NE(found, byUserLanguage.end()) << "no expectation for user language " << *language;
     const Speech& expected = found->second;

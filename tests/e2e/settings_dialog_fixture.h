@@ -41,14 +41,18 @@ inline const std::vector<InterfaceLanguage> kInterfaceLanguages{
     {L"1031", L"Deutsch", L"Orvane-Einstellungen v" ORVANE_VERSION, L"Orvane - Tastaturlayout-Anzeige"},
     {L"1032", L"Ελληνικά", L"Ρυθμίσεις του Orvane v" ORVANE_VERSION, L"Orvane - ένδειξη διάταξης πληκτρολογίου"},
     {L"1036", L"Français", L"Paramètres d’Orvane v" ORVANE_VERSION, L"Orvane - indicateur de disposition de clavier"},
+    {L"1041", L"日本語", L"Orvane の設定 v" ORVANE_VERSION, L"Orvane - キーボード レイアウト インジケーター"},
+    {L"1042", L"한국어", L"Orvane 설정 v" ORVANE_VERSION, L"Orvane - 키보드 레이아웃 표시기"},
     {L"1045", L"Polski", L"Ustawienia programu Orvane v" ORVANE_VERSION, L"Orvane - wskaźnik układu klawiatury"},
     {L"1046", L"Português", L"Configurações do Orvane v" ORVANE_VERSION, L"Orvane - indicador de layout de teclado"},
     {L"1049", L"Русский", kRussianCaption, kRussianTip},
     {L"1055", L"Türkçe", L"Orvane ayarları v" ORVANE_VERSION, L"Orvane - klavye düzeni göstergesi"},
     {L"1058", L"Українська", L"Параметри Orvane v" ORVANE_VERSION, L"Orvane - індикатор розкладки клавіатури"},
+    // Windows writes this name without the space.
+    {L"2052", L"中文 (简体)", L"Orvane 设置 v" ORVANE_VERSION, L"Orvane - 键盘布局指示器"},
     {L"3082", L"Español", L"Configuración de Orvane v" ORVANE_VERSION, L"Orvane - indicador de distribución de teclado"},
 };
-inline constexpr int kRussianItem = 6;  // its place in the list
+inline constexpr int kRussianItem = 8;  // its place in the list
 
 using Values = std::map<std::wstring, std::wstring>;
 

@@ -123,27 +123,27 @@ TEST_F(SettingsDialogTest, ShowsTheStoredValuesAndApplyBringsOddOnesIntoRange) {
     struct Case {
         const char* name;
         Values stored;
-        bool textView, large, transparentBackground;
+        bool textView, large, transparentBackground, inputMode;
         int position;        // of the trackbar
         const wchar_t* percent;
         int checkedRadio;    // 0: none
         Values applied;      // the store after Apply and Quit
     };
     const Case cases[] = {
-        {"defaults", {}, false, false, false, 100, L"60%", IDC_POS_BOTTOM_RIGHT, kUntouchedStore},
+        {"defaults", {}, false, false, false, true, 100, L"60%", IDC_POS_BOTTOM_RIGHT, kUntouchedStore},
         {"odd values",
          {{L"m_bTransparent", L"10"}, {L"m_eIconPosition", L"7"},
           {L"m_crBKIconAcronym", Decimal(kClearBackground)}, {L"m_bViewFlag", L"FALSE"},
-          {L"m_bViewLarge", L"TRUE"}, {L"m_crIconAcronym", L"6636321"}},
-         true, true, true, 25, L"90%", 0,
+          {L"m_bViewLarge", L"TRUE"}, {L"m_crIconAcronym", L"6636321"}, {L"m_bShowInputMode", L"FALSE"}},
+         true, true, true, false, 25, L"90%", 0,
          With(kUntouchedStore,
               {{L"m_bTransparent", L"25"}, {L"m_eIconPosition", L"2"},
                {L"m_crBKIconAcronym", Decimal(kClearBackground)}, {L"m_bViewFlag", L"FALSE"},
-               {L"m_bViewLarge", L"TRUE"}, {L"m_crIconAcronym", L"6636321"}})},
+               {L"m_bViewLarge", L"TRUE"}, {L"m_crIconAcronym", L"6636321"}, {L"m_bShowInputMode", L"FALSE"}})},
         {"position 0, opaque coloured background",
          {{L"m_eIconPosition", L"0"}, {L"m_crBKIconAcronym", Decimal(0xFF00FF00)},
           {L"m_bTransparent", L"255"}},
-         false, false, false, 255, L"0%", IDC_POS_RIGHT,
+         false, false, false, true, 255, L"0%", IDC_POS_RIGHT,
          With(kUntouchedStore, {{L"m_eIconPosition", L"0"},
                                 {L"m_crBKIconAcronym", Decimal(0xFF00FF00)},
                                 {L"m_bTransparent", L"255"}})},
@@ -159,6 +159,7 @@ TEST_F(SettingsDialogTest, ShowsTheStoredValuesAndApplyBringsOddOnesIntoRange) {
         EXPECT_EQ(IsChecked(dialog, IDC_SIZE_SMALL), !c.large);
         EXPECT_EQ(IsChecked(dialog, IDC_SIZE_LARGE), c.large);
         EXPECT_EQ(IsChecked(dialog, IDC_TRANSPARENT_BG), c.transparentBackground);
+        EXPECT_EQ(IsChecked(dialog, IDC_SHOW_INPUT_MODE), c.inputMode);
         EXPECT_EQ(TransparencyPosition(dialog), c.position);
         EXPECT_EQ(ItemText(dialog, IDC_TRANSPARENCY_PERCENT), c.percent);
         EXPECT_FALSE(IsChecked(dialog, IDC_AUTORUN));
@@ -353,7 +354,8 @@ TEST_F(SettingsDialogTest, ApplyStoresEveryChoice) {
     ASSERT_TRUE(WaitUntil([&] { return IsItemEnabled(dialog, IDC_TRANSPARENT_BG); }));
     ASSERT_TRUE(ClickTo(dialog, IDC_TRANSPARENT_BG, true));
     ASSERT_TRUE(ClickTo(dialog, IDC_AUTORUN, true));
-    for (const int id : {IDC_SHOW_CAPS_LOCK, IDC_HIDE_FULL_SCREEN, IDC_SCREEN_READER_MODE}) {
+    // The store holds none of these yet, as one written by an older version: each shows as on.
+    for (const int id : {IDC_SHOW_CAPS_LOCK, IDC_SHOW_INPUT_MODE, IDC_HIDE_FULL_SCREEN, IDC_SCREEN_READER_MODE}) {
         EXPECT_TRUE(IsChecked(dialog, id)) << "control " << id;
         ASSERT_TRUE(ClickTo(dialog, id, false));
     }
@@ -369,6 +371,7 @@ TEST_F(SettingsDialogTest, ApplyStoresEveryChoice) {
                                      {L"m_crBKIconAcronym", Decimal(0x00FFFFFF)},
                                      {L"m_bTransparent", L"200"},
                                      {L"m_bShowCapsLock", L"FALSE"},
+                                     {L"m_bShowInputMode", L"FALSE"},
                                      {L"m_bHideFullScreen", L"FALSE"},
                                      {L"m_bScreenReaderMode", L"FALSE"}}));
 }
