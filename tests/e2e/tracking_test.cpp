@@ -418,20 +418,34 @@ TEST_F(TrackingTest, AWindowThatStallsWhenAskedHidesTheIndicatorInsteadOfKeeping
     // caret before that, and does not come back.
     ULONGLONG hiddenAfter = 0;
     bool elsewhere = false, back = false;
+    std::string seen;  // where it showed otherwise, and when
     while (GetTickCount64() - start < 3500) {
         if (!IsShown(m_indicator)) {
             if (!hiddenAfter) hiddenAfter = GetTickCount64() - start;
         } else {
+            const POINT at = TopLeft(m_indicator);
+            if (!IsShownAt(m_indicator, old) && !elsewhere)
+                seen += " at " + std::to_string(at.x) + "," + std::to_string(at.y) + " after " +
+                        std::to_string(GetTickCount64() - start) + " ms";
+            if (hiddenAfter && !back)
+                seen += " back after " + std::to_string(GetTickCount64() - start) + " ms";
             elsewhere = elsewhere || !IsShownAt(m_indicator, old);
             back = back || hiddenAfter != 0;
         }
         Sleep(2);
     }
+    const RECT second_caret = [&] {
+        POINT p{30, 5};
+        ClientToScreen(second, &p);
+        return RECT{p.x, p.y, p.x + 1, p.y + 16};
+    }();
+    seen += " (the other window's caret ends at " + std::to_string(second_caret.right) + "," +
+            std::to_string(second_caret.bottom) + ")";
     EXPECT_NE(hiddenAfter, 0u) << "the indicator stayed at the other window's caret";
     // The loss is seen at a tick (300 ms) and hidden 50 ms later: a bound a few times that.
     EXPECT_LT(hiddenAfter, 1500u);
-    EXPECT_FALSE(elsewhere) << "the indicator showed at a place no caret reported";
-    EXPECT_FALSE(back) << "the stalled answer brought the indicator back";
+    EXPECT_FALSE(elsewhere) << "the indicator showed at a place no caret reported:" << seen;
+    EXPECT_FALSE(back) << "the stalled answer brought the indicator back:" << seen;
 
     // Answering in time again, the window's next caret is followed as usual.
     SendMessageW(second, fixture::kCaretSlowAnswers, 0, fixture::kSlowLocation);
