@@ -104,7 +104,10 @@ void CCaretReporter::AskFor(HWND window, LONG idChild) {
 
 void CCaretReporter::AskInputMode(HWND focus, InputMethodLanguage language) {
     // Another window or language: its first answer is news whatever it is.
-    if (focus != m_hwndImeFocus || language != m_imeLanguage) m_lastMode.reset();
+    if (focus != m_hwndImeFocus || language != m_imeLanguage) {
+        m_lastMode.reset();
+        if (focus != m_hwndImeFocus) m_hwndIme = nullptr;
+    }
     m_hwndImeFocus = focus;
     m_imeLanguage = language;
     if (language != InputMethodLanguage::None && !m_letGo) ReadInputMode();
@@ -114,8 +117,14 @@ void CCaretReporter::ReadInputMode() {
     InputModeFact fact;
     fact.generation = m_generation;
     fact.window = reinterpret_cast<WindowId>(m_hwndImeFocus);
-    if (const std::optional<InputMethodState> state = ReadInputMethodState(m_hwndImeFocus))
+    // The IME window found for the focused window is asked again until it is gone or does not
+    // answer: finding it means going through the windows of that thread.
+    if (!m_hwndIme || !IsWindow(m_hwndIme)) m_hwndIme = DefaultImeWindowOf(m_hwndImeFocus);
+    const std::optional<InputMethodState> state = ReadInputMethodState(m_hwndIme);
+    if (state)
         fact.mode = DecideInputMode(m_imeLanguage, state->open, state->conversion);
+    else
+        m_hwndIme = nullptr;
     // Asked on every tick: only news is told.
     if (m_letGo || fact == m_lastMode) return;
     m_lastMode = fact;

@@ -79,6 +79,7 @@ private:
     ScreenRect m_rcUia;        // and where
     bool m_bAsking = false;
     HWND m_hwndImeFocus = nullptr;  // the window whose input method mode the dialog follows
+    HWND m_hwndIme = nullptr;       // the default IME window of its thread, once found
     InputMethodLanguage m_imeLanguage = InputMethodLanguage::None;
     // The mode posted last and for which window: the same answer again is not posted.
     std::optional<InputModeFact> m_lastMode;

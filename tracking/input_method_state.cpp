@@ -30,13 +30,14 @@ HWND DefaultImeWindowOf(HWND window) {
     return ime;
 }
 
-std::optional<InputMethodState> ReadInputMethodState(HWND window, DWORD timeoutMs) {
-    const HWND ime = DefaultImeWindowOf(window);
+std::optional<InputMethodState> ReadInputMethodState(HWND ime, DWORD timeoutMs) {
     if (!ime) return std::nullopt;
     DWORD_PTR open = 0;
     DWORD_PTR conversion = 0;
     if (!SendMessageTimeoutW(ime, WM_IME_CONTROL, kGetOpenStatus, 0, SMTO_ABORTIFHUNG, timeoutMs, &open))
         return std::nullopt;
+    // Closed is Latin letters whatever the mode.
+    if (!open) return InputMethodState{false, 0};
     if (!SendMessageTimeoutW(ime, WM_IME_CONTROL, kGetConversionMode, 0, SMTO_ABORTIFHUNG, timeoutMs,
                              &conversion))
         return std::nullopt;

@@ -25,7 +25,7 @@ struct InputMethodState {
 // nothing for another process's window) the thread's window of class "IME".
 HWND DefaultImeWindowOf(HWND window);
 
-// The state of the input method of `window`'s thread (WM_IME_CONTROL, IMC_GETOPENSTATUS and
-// IMC_GETCONVERSIONMODE, each sent with a time-out); none when the thread has no IME window or
-// it does not answer in time.
-std::optional<InputMethodState> ReadInputMethodState(HWND window, DWORD timeoutMs = kInputMethodAnswerMs);
+// The state of the input method whose IME window is `ime` (WM_IME_CONTROL, IMC_GETOPENSTATUS
+// and IMC_GETCONVERSIONMODE, each sent with a time-out); none when it does not answer in time.
+// Closed, the conversion mode is not asked.
+std::optional<InputMethodState> ReadInputMethodState(HWND ime, DWORD timeoutMs = kInputMethodAnswerMs);
