@@ -23,6 +23,11 @@ void LoadSettingsValues(CSettingsStore& store, SettingsValues& values,
     values.m_bHideFullScreen = store.GetBool(L"m_bHideFullScreen", true);
     values.m_bScreenReaderMode = store.GetBool(L"m_bScreenReaderMode", true);
     values.m_strExcludedPrograms = store.GetString(L"m_strExcludedPrograms", L"");
+    // A value out of range (edited by hand, or from a newer copy) reads as the default.
+    values.m_nShowAt = store.GetInt(L"m_nShowAt", kShowAtCaret);
+    if (values.m_nShowAt < kShowAtCaret || values.m_nShowAt > kShowAtPointer) values.m_nShowAt = kShowAtCaret;
+    values.m_nShowForMs = store.GetInt(L"m_nShowForMs", 0);
+    if (values.m_nShowForMs < 0 || values.m_nShowForMs > kLongestShowForMs) values.m_nShowForMs = 0;
 }
 
 void SaveSettingsValues(CSettingsStore& store, const SettingsValues& values) {
@@ -39,5 +44,7 @@ void SaveSettingsValues(CSettingsStore& store, const SettingsValues& values) {
     store.SetBool(L"m_bHideFullScreen", values.m_bHideFullScreen);
     store.SetBool(L"m_bScreenReaderMode", values.m_bScreenReaderMode);
     store.SetString(L"m_strExcludedPrograms", values.m_strExcludedPrograms);
+    store.SetInt(L"m_nShowAt", values.m_nShowAt);
+    store.SetInt(L"m_nShowForMs", values.m_nShowForMs);
     store.Save();
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The persisted settings: the nine of the first version, then the four added since (a store
+// The persisted settings: the nine of the first version, then those added since (a store
 // without them reads their defaults; an older copy keeps them untouched). The main dialog keeps them as its own fields (it derives from this
 // struct); their names are also their names in the store.
 #include <windows.h>
@@ -13,6 +13,13 @@ class CSettingsStore;
 // The first key level below "Software\". Never change it: users would lose their settings.
 inline constexpr wchar_t kVendorKeyName[] = L"Orvane Project";
 inline constexpr wchar_t kProductName[] = L"Orvane";
+
+// Where the indicator shows (m_nShowAt).
+inline constexpr int32_t kShowAtCaret = 0;
+inline constexpr int32_t kShowAtCaretElsePointer = 1;
+inline constexpr int32_t kShowAtPointer = 2;
+// The longest time the indicator may be shown for after a change (m_nShowForMs).
+inline constexpr int32_t kLongestShowForMs = 60000;
 
 struct SettingsValues {
     WORD m_wLanguageID = 0;                  // interface language
@@ -28,6 +35,8 @@ struct SettingsValues {
     BOOL m_bHideFullScreen = TRUE;           // no indicator over a program that fills its monitor
     BOOL m_bScreenReaderMode = TRUE;         // switch the system's screen-reader flag on
     std::wstring m_strExcludedPrograms;      // executable names, '|' between them
+    int32_t m_nShowAt = kShowAtCaret;        // beside the caret, the caret else the pointer, the pointer
+    int32_t m_nShowForMs = 0;                // 0 always; else shown this long after a change, then faded
 };
 
 // Initialises `store` (which loads it) and reads the values, taking defaults for missing ones.

@@ -130,7 +130,7 @@ TEST_F(MainDlgTest, FirstStartRegistersAutorunOnceAndEveryEndSavesEveryValue) {
     EXPECT_TRUE(IsAutorunRegistered());
     EXPECT_EQ(PostAndRun({Msg(WM_COMMAND, ID_APP_EXIT)}), 0);
     dlg.reset();
-    EXPECT_EQ(store.product.Values().size(), 14u);
+    EXPECT_EQ(store.product.Values().size(), 16u);
     EXPECT_EQ(store.product.Values().at(L"First").text, L"FALSE");
 
     // The user switched it off: a later start leaves it off.

@@ -59,6 +59,8 @@ const std::map<std::wstring, std::wstring> kFirstRunStore{
     {L"m_crBKIconAcronym", L"-1"},
     {L"m_crIconAcronym", L"0"},
     {L"m_eIconPosition", L"2"},
+    {L"m_nShowAt", L"0"},
+    {L"m_nShowForMs", L"0"},
     {L"m_strExcludedPrograms", L""},
     {L"m_wLanguageID", L"9"},
 };

@@ -63,6 +63,7 @@ inline const Values kUntouchedStore{
     {L"m_crIconAcronym", L"0"},     {L"m_eIconPosition", L"2"},    {L"m_wLanguageID", L"9"},
     {L"m_bShowCapsLock", L"TRUE"},  {L"m_bHideFullScreen", L"TRUE"}, {L"m_bScreenReaderMode", L"TRUE"},
     {L"m_strExcludedPrograms", L""}, {L"m_bShowInputMode", L"TRUE"},
+    {L"m_nShowAt", L"0"},           {L"m_nShowForMs", L"0"},
 };
 
 inline Values With(Values values, const Values& changes) {

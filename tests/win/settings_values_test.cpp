@@ -51,6 +51,8 @@ TEST_F(SettingsValuesTest, FirstStartTakesDefaultsRegistersAutorunAndWritesEvery
     EXPECT_TRUE(v.m_bHideFullScreen);
     EXPECT_TRUE(v.m_bScreenReaderMode);
     EXPECT_EQ(v.m_strExcludedPrograms, L"");
+    EXPECT_EQ(v.m_nShowAt, 0);
+    EXPECT_EQ(v.m_nShowForMs, 0);
     EXPECT_EQ(autorunRegistrations, 1);
     EXPECT_EQ(key.Values(), (std::map<std::wstring, Value>{
                                 {L"First", {REG_SZ, L"FALSE"}},
@@ -65,6 +67,8 @@ TEST_F(SettingsValuesTest, FirstStartTakesDefaultsRegistersAutorunAndWritesEvery
                                 {L"m_crBKIconAcronym", {REG_SZ, L"-1"}},
                                 {L"m_crIconAcronym", {REG_SZ, L"0"}},
                                 {L"m_eIconPosition", {REG_SZ, L"2"}},
+                                {L"m_nShowAt", {REG_SZ, L"0"}},
+                                {L"m_nShowForMs", {REG_SZ, L"0"}},
                                 {L"m_strExcludedPrograms", {REG_SZ, L""}},
                                 {L"m_wLanguageID", {REG_SZ, std::to_wstring(GetUserDefaultLangID())}},
                             }));
@@ -113,6 +117,8 @@ TEST_F(SettingsValuesTest, EditedValuesSurviveARestart) {
         v.m_bHideFullScreen = FALSE;
         v.m_bScreenReaderMode = FALSE;
         v.m_strExcludedPrograms = L"game.exe|mstsc.exe";
+        v.m_nShowAt = 2;
+        v.m_nShowForMs = 1500;
     });
     SettingsValues v = Run();
     EXPECT_EQ(v.m_wLanguageID, 1049);
@@ -128,7 +134,30 @@ TEST_F(SettingsValuesTest, EditedValuesSurviveARestart) {
     EXPECT_FALSE(v.m_bHideFullScreen);
     EXPECT_FALSE(v.m_bScreenReaderMode);
     EXPECT_EQ(v.m_strExcludedPrograms, L"game.exe|mstsc.exe");
+    EXPECT_EQ(v.m_nShowAt, 2);
+    EXPECT_EQ(v.m_nShowForMs, 1500);
     EXPECT_EQ(key.Values().at(L"m_crIconAcronym").text, L"-16776961");
+}
+
+// Where and for how long the indicator shows: a value no version writes reads as the default.
+TEST_F(SettingsValuesTest, ShowAtAndShowForOutOfRangeReadAsTheirDefaults) {
+    const struct {
+        const wchar_t* showAt;
+        const wchar_t* showForMs;
+        int32_t expectedAt;
+        int32_t expectedForMs;
+    } cases[] = {
+        {L"1", L"1000", 1, 1000},  {L"2", L"60000", 2, 60000}, {L"3", L"60001", 0, 0},
+        {L"-1", L"-1000", 0, 0},   {L"x", L"", 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "m_nShowAt " << c.showAt << ", m_nShowForMs " << c.showForMs);
+        key.SetString(L"m_nShowAt", c.showAt);
+        key.SetString(L"m_nShowForMs", c.showForMs);
+        SettingsValues v = Run();
+        EXPECT_EQ(v.m_nShowAt, c.expectedAt);
+        EXPECT_EQ(v.m_nShowForMs, c.expectedForMs);
+    }
 }
 
 TEST_F(SettingsValuesTest, WithAnIniFileTheRegistryIsNeitherReadNorWritten) {
@@ -154,6 +183,8 @@ TEST_F(SettingsValuesTest, WithAnIniFileTheRegistryIsNeitherReadNorWritten) {
               "m_crBKIconAcronym = -1\r\n"
               "m_crIconAcronym = 0\r\n"
               "m_eIconPosition = 2\r\n"
+              "m_nShowAt = 0\r\n"
+              "m_nShowForMs = 0\r\n"
               "m_strExcludedPrograms = \r\n"
               "m_wLanguageID = " + std::to_string(GetUserDefaultLangID()) + "\r\n");
 }
