@@ -143,7 +143,7 @@ void CMainDlg::CreateAcronymIcons(DWORD crText, DWORD crBackground, const Layout
     m_mapTextIconsLarge = DrawTextIcons(m_textLooks, kIndicatorSideLarge);
 
     if (trayKey) {
-        HICON redrawn = FindIcon(IconsAt(FALSE, ScaledIndicatorSide(false, PrimaryMonitorDpi())), *trayKey);
+        HICON redrawn = FindLayoutIcon(IconsAt(FALSE, ScaledIndicatorSide(false, PrimaryMonitorDpi())), *trayKey);
         if (redrawn && trayMarkSource) redrawn = Shown(redrawn);
         SetIcon(redrawn ? redrawn : m_hIconSmall.get());
     } else if (trayMarkSource) {
