@@ -371,7 +371,8 @@ TEST_F(MainDlgIcons, AnIterationBuildsItsTablesIconsAndHiddenIndicatorAndRelease
     EXPECT_EQ(rc.right - rc.left, 24);
     EXPECT_EQ(rc.bottom - rc.top, 24);
 
-    const HICON textIcon = dlg->m_mapTextIconsSmall.at(first).get();
+    const HICON textIcon = FindLayoutIcon(dlg->m_mapTextIconsSmall, first);
+    ASSERT_TRUE(textIcon);
     const HICON questionMark = dlg->m_mapFlagIconsSmall.at(first).get();
     DestroyWindow(dlg->Hwnd());
     EXPECT_EQ(dlg->m_pIndicator, nullptr);
