@@ -357,8 +357,12 @@ int CheckEveryTextFits(HWND dialog, UINT dpi, const std::vector<int>& boldIds, c
         if (cls == L"ComboBox") {
             // Every item of a list the user picks from fits the closed list beside its arrow.
             SelectObject(dc, regular.get());
-            COMBOBOXINFO info{sizeof(info)};
-            const int room = GetComboBoxInfo(child, &info) ? int(info.rcItem.right - info.rcItem.left) : 0;
+            // The closed list shows its item between its border and padding (3 pixels each side at
+            // 96 DPI) and the arrow button, as wide as a scroll bar (17 pixels at 96 DPI).
+            constexpr int kScrollBarWidth = 17;
+            RECT client{};
+            GetClientRect(child, &client);
+            const int room = client.right - MulDiv(kScrollBarWidth + 6, int(dpi), 96);
             const int count = int(SendMessageW(child, CB_GETCOUNT, 0, 0));
             for (int i = 0; i < count; ++i) {
                 std::wstring item(size_t(SendMessageW(child, CB_GETLBTEXTLEN, i, 0)) + 1, L'\0');
