@@ -9,19 +9,13 @@
 #include <string>
 
 #include "settings/layout_look.h"
+#include "settings/show_settings.h"
 
 class CSettingsStore;
 
 // The first key level below "Software\". Never change it: users would lose their settings.
 inline constexpr wchar_t kVendorKeyName[] = L"Orvane Project";
 inline constexpr wchar_t kProductName[] = L"Orvane";
-
-// Where the indicator shows (m_nShowAt).
-inline constexpr int32_t kShowAtCaret = 0;
-inline constexpr int32_t kShowAtCaretElsePointer = 1;
-inline constexpr int32_t kShowAtPointer = 2;
-// The longest time the indicator may be shown for after a change (m_nShowForMs).
-inline constexpr int32_t kLongestShowForMs = 60000;
 
 struct SettingsValues {
     WORD m_wLanguageID = 0;                  // interface language

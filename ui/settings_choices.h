@@ -2,9 +2,11 @@
 // The settings dialog's small conversions between what its controls show and the settings
 // values, in plain C++ so that they build and are tested without <windows.h>.
 #include <array>
+#include <cstdint>
 #include <optional>
 
 #include "res/resource.h"
+#include "settings/show_settings.h"
 
 struct PositionRadio {
     int id;        // the radio button
@@ -55,4 +57,44 @@ inline constexpr int kCaretFontGrowth = 6;
 // positive ones cell heights).
 constexpr long LargeCaretFontHeight(long height, long growth = kCaretFontGrowth) {
     return height <= 0 ? height - growth : height + growth;
+}
+
+struct ShowAtRadio {
+    int id;          // the radio button
+    int32_t showAt;  // the m_nShowAt value it stands for
+};
+
+inline constexpr std::array<ShowAtRadio, 3> kShowAtRadios{{
+    {IDC_SHOW_AT_CARET, kShowAtCaret},
+    {IDC_SHOW_AT_CARET_ELSE_POINTER, kShowAtCaretElsePointer},
+    {IDC_SHOW_AT_POINTER, kShowAtPointer},
+}};
+
+// The radio that stands for `showAt`; the caret's for a value no radio stands for.
+constexpr int ShowAtRadioOf(int32_t showAt) {
+    for (const ShowAtRadio& radio : kShowAtRadios)
+        if (radio.showAt == showAt) return radio.id;
+    return IDC_SHOW_AT_CARET;
+}
+
+struct ShowForItem {
+    int textId;    // the item's text
+    int32_t ms;    // the m_nShowForMs value it stands for
+};
+
+// The items of the "when" list, in their order.
+inline constexpr std::array<ShowForItem, 5> kShowForItems{{
+    {IDS_SHOW_FOR_ALWAYS, 0},
+    {IDS_SHOW_FOR_1000, 1000},
+    {IDS_SHOW_FOR_1500, 1500},
+    {IDS_SHOW_FOR_3000, 3000},
+    {IDS_SHOW_FOR_5000, 5000},
+}};
+
+// The item that stands for `ms`; none for a time the list does not offer (typed into the store by
+// hand), which the dialog then keeps unless the user picks an item.
+constexpr std::optional<int> ShowForItemOf(int32_t ms) {
+    for (int i = 0; i < static_cast<int>(kShowForItems.size()); ++i)
+        if (kShowForItems[static_cast<size_t>(i)].ms == ms) return i;
+    return std::nullopt;
 }

@@ -20,6 +20,11 @@
 namespace {
 
 constexpr UINT_PTR kBlinkTimerId = 0;
+constexpr UINT_PTR kMomentTimerId = 1;
+// The preview's fade: as many steps, this far apart, then this pause before it is back.
+constexpr int kMomentFadeSteps = 4;
+constexpr UINT kMomentFadeStepMs = 50;
+constexpr UINT kMomentPauseMs = 700;
 // WS_EX_NOACTIVATE | WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_TOOLWINDOW: the real indicator's
 // styles without WS_EX_TOPMOST, so that the preview stays with its dialog.
 constexpr DWORD kPreviewExStyle = 0x080800A0;
@@ -66,7 +71,7 @@ std::optional<LRESULT> CSettingsDlg::HandleMessage(UINT uMsg, WPARAM wParam, LPA
     switch (uMsg) {
     case WM_INITDIALOG: return OnInitDialog();
     case WM_DESTROY: return OnDestroy();
-    case WM_TIMER: return OnBlinkTimer();  // whatever the timer id
+    case WM_TIMER: return wParam == kMomentTimerId ? OnMomentTimer() : OnBlinkTimer();
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
         case IDOK: return OnApply();
@@ -88,6 +93,12 @@ std::optional<LRESULT> CSettingsDlg::HandleMessage(UINT uMsg, WPARAM wParam, LPA
             if (HIWORD(wParam) == CBN_SELCHANGE) return OnLanguageSelChange();
             break;
         case IDC_EXCLUDED_PROGRAMS: return OnExcludedPrograms();
+        case IDC_SHOW_AT_CARET:
+        case IDC_SHOW_AT_CARET_ELSE_POINTER:
+        case IDC_SHOW_AT_POINTER: return OnShowAt();
+        case IDC_SHOW_FOR:
+            if (HIWORD(wParam) == CBN_SELCHANGE) return OnShowForSelChange();
+            break;
         }
         return m_pLooksPanel ? m_pLooksPanel->OnCommand(wParam) : std::nullopt;
     case WM_NOTIFY:
@@ -120,6 +131,7 @@ LRESULT CSettingsDlg::OnInitDialog() {
     m_hwndAutorun = item(IDC_AUTORUN);
     m_hwndCaretSample = item(IDC_CARET_SAMPLE);
     m_hwndPosCaret = item(IDC_POS_CARET);
+    m_hwndShowFor = item(IDC_SHOW_FOR);
 
     CenterDialog();
     {
@@ -131,6 +143,8 @@ LRESULT CSettingsDlg::OnInitDialog() {
     FillLanguages();
 
     const CMainDlg& main = *m_pMainDlg;
+    m_nShowForMs = main.m_nShowForMs;
+    FillShowFor();
     const auto check = [](HWND hwnd, bool on) { SendMessageW(hwnd, BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0); };
     check(main.m_bViewFlag ? m_hwndViewFlag : m_hwndViewText, true);
     check(main.m_bViewLarge ? m_hwndSizeLarge : m_hwndSizeSmall, true);
@@ -153,13 +167,15 @@ LRESULT CSettingsDlg::OnInitDialog() {
     PostMessageW(m_hWnd, WM_COMMAND, IDC_VIEW_TEXT, 0);
 
     if (const auto radio = PositionRadioOf(main.m_eIconPosition)) check(item(*radio), true);
+    check(item(ShowAtRadioOf(main.m_nShowAt)), true);
 
     SetUpLinks();
     SetUpFonts();
     FindPreviewBand();
+    CreatePointerSample();
     CreatePreview();
     m_pLooksPanel = std::make_unique<CLayoutLooksPanel>(m_hWnd, LayoutLooksSetup(main, [this] { UpdatePreview(); }));
-    UpdatePreview();
+    OnShowAt();
     SetTimer(m_hWnd, kBlinkTimerId, GetCaretBlinkTime(), nullptr);
     // No initial focus from the dialog manager.
     return 0;
@@ -182,6 +198,79 @@ void CSettingsDlg::FillLanguages() {
         if (id == m_wLanguageID) SendMessageW(m_hwndLanguage, CB_SETCURSEL, index, 0);
         ++index;
     }
+}
+
+void CSettingsDlg::FillShowFor() {
+    for (const ShowForItem& choice : kShowForItems) {
+        const std::wstring text = m_pMainDlg->LoadLangString(choice.textId);
+        SendMessageW(m_hwndShowFor, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    }
+    SendMessageW(m_hwndShowFor, CB_SETCURSEL, ShowForItemOf(m_nShowForMs).value_or(-1), 0);
+}
+
+void CSettingsDlg::CreatePointerSample() {
+    // The system's arrow where the sample caret stands, shown instead of it while the indicator
+    // is wanted by the pointer always. The shared cursor is not the dialog's to destroy.
+    m_hwndPointerSample = CreateWindowExW(0, L"Static", nullptr, WS_CHILD | SS_ICON | SS_REALSIZEIMAGE,
+                                          m_rcCaretSampleHome.left, m_rcCaretSampleHome.top, 0, 0, m_hWnd, nullptr,
+                                          nullptr, nullptr);
+    if (m_hwndPointerSample)
+        SendMessageW(m_hwndPointerSample, STM_SETIMAGE, IMAGE_CURSOR,
+                     reinterpret_cast<LPARAM>(LoadCursorW(nullptr, IDC_ARROW)));
+}
+
+int32_t CSettingsDlg::ShowAtChoice() const {
+    for (const ShowAtRadio& radio : kShowAtRadios)
+        if (IsDlgButtonChecked(m_hWnd, radio.id) == BST_CHECKED) return radio.showAt;
+    return kShowAtCaret;
+}
+
+LRESULT CSettingsDlg::OnShowAt() {
+    const bool pointer = ShowAtChoice() == kShowAtPointer && m_hwndPointerSample;
+    if (pointer) {
+        ShowWindow(m_hwndCaretSample, SW_HIDE);
+        ShowWindow(m_hwndPointerSample, SW_SHOW);
+    } else if (m_hwndPointerSample) {
+        ShowWindow(m_hwndPointerSample, SW_HIDE);
+        ShowWindow(m_hwndCaretSample, SW_SHOW);
+    }
+    UpdatePreview();
+    return 0;
+}
+
+LRESULT CSettingsDlg::OnShowForSelChange() {
+    const auto n = SendMessageW(m_hwndShowFor, CB_GETCURSEL, 0, 0);
+    if (n < 0 || static_cast<size_t>(n) >= kShowForItems.size()) return 0;
+    m_nShowForMs = kShowForItems[static_cast<size_t>(n)].ms;
+    PlayMoment();
+    return 0;
+}
+
+void CSettingsDlg::PlayMoment() {
+    KillTimer(m_hWnd, kMomentTimerId);
+    m_nMomentStep = 0;
+    UpdatePreview();
+    if (m_nShowForMs > 0) SetTimer(m_hWnd, kMomentTimerId, static_cast<UINT>(m_nShowForMs), nullptr);
+}
+
+LRESULT CSettingsDlg::OnMomentTimer() {
+    if (!m_pPreview || !m_pPreview->Hwnd()) return 0;
+    ++m_nMomentStep;
+    if (m_nMomentStep < kMomentFadeSteps) {
+        CMainDlg& main = *m_pMainDlg;
+        const int alpha = TransparencyPos() * (kMomentFadeSteps - m_nMomentStep) / kMomentFadeSteps;
+        main.RefreshIndicator(main.m_hklCurrent, m_pPreview.get(), IsChecked(m_hwndViewFlag),
+                              IsChecked(m_hwndSizeLarge), static_cast<BYTE>(alpha));
+        SetTimer(m_hWnd, kMomentTimerId, kMomentFadeStepMs, nullptr);
+    } else if (m_nMomentStep == kMomentFadeSteps) {
+        ShowWindow(m_pPreview->Hwnd(), SW_HIDE);
+        SetTimer(m_hWnd, kMomentTimerId, kMomentPauseMs, nullptr);
+    } else {
+        KillTimer(m_hWnd, kMomentTimerId);
+        m_nMomentStep = 0;
+        UpdatePreview();
+    }
+    return 0;
 }
 
 void CSettingsDlg::SetTransparencyLabel() {
@@ -212,7 +301,7 @@ void CSettingsDlg::SetUpFonts(HFONT font) {
     if (UniqueHfont fontBold{CreateFontIndirectW(&bold)}) {
         for (int id : {IDC_STATIC_WWW, IDC_STATIC_EMAIL, IDC_STATIC_LANGUAGE, IDC_STATIC_TRANSPARENCY,
                        IDC_GROUP_INDICATOR, IDC_GROUP_APPEARANCE, IDC_GROUP_SIZE, IDC_GROUP_LOCATION,
-                       IDC_GROUP_LAYOUT_LOOKS})
+                       IDC_GROUP_SHOW_AT, IDC_GROUP_SHOW_FOR, IDC_GROUP_LAYOUT_LOOKS})
             SendDlgItemMessageW(m_hWnd, id, WM_SETFONT, reinterpret_cast<WPARAM>(fontBold.get()), TRUE);
         m_fontBold = std::move(fontBold);
     }
@@ -268,6 +357,7 @@ DWORD CSettingsDlg::BackgroundWithAlpha() const {
 
 LRESULT CSettingsDlg::OnDestroy() {
     KillTimer(m_hWnd, kBlinkTimerId);
+    KillTimer(m_hWnd, kMomentTimerId);
     if (m_pPreview) {
         if (HWND hwnd = m_pPreview->Hwnd(); hwnd && IsWindow(hwnd)) DestroyWindow(hwnd);
         m_pPreview.reset();
@@ -276,8 +366,12 @@ LRESULT CSettingsDlg::OnDestroy() {
 }
 
 LRESULT CSettingsDlg::OnBlinkTimer() {
-    for (HWND hwnd : {m_hwndCaretSample, m_hwndPosCaret})
+    // The pointer, when it stands in for the sample caret, does not blink.
+    const bool pointer = m_hwndPointerSample && IsWindowVisible(m_hwndPointerSample);
+    for (HWND hwnd : {m_hwndCaretSample, m_hwndPosCaret}) {
+        if (hwnd == m_hwndCaretSample && pointer) continue;
         ShowWindow(hwnd, IsWindowVisible(hwnd) ? SW_HIDE : SW_SHOW);
+    }
     return 0;
 }
 
@@ -297,6 +391,8 @@ LRESULT CSettingsDlg::OnApply() {
     main.m_bShowInputMode = IsDlgButtonChecked(m_hWnd, IDC_SHOW_INPUT_MODE) == BST_CHECKED ? TRUE : FALSE;
     main.m_bHideFullScreen = IsDlgButtonChecked(m_hWnd, IDC_HIDE_FULL_SCREEN) == BST_CHECKED ? TRUE : FALSE;
     main.SetScreenReaderMode(IsDlgButtonChecked(m_hWnd, IDC_SCREEN_READER_MODE) == BST_CHECKED ? TRUE : FALSE);
+    main.m_nShowAt = ShowAtChoice();
+    main.m_nShowForMs = m_nShowForMs;
     main.m_eIconPosition = kDefaultIconPosition;
     for (const PositionRadio& radio : kPositionRadios) {
         if (IsDlgButtonChecked(m_hWnd, radio.id) == BST_CHECKED) {
@@ -350,6 +446,8 @@ void CSettingsDlg::UpdatePreview() {
 
 LRESULT CSettingsDlg::PlacePreview() {
     if (!m_pPreview || !m_pPreview->Hwnd() || !IsWindow(m_pPreview->Hwnd())) return 0;
+    // While a fade is played, the step in hand decides; the preview is placed when it comes back.
+    if (m_nMomentStep != 0) return 0;
     RECT rc{};
     GetWindowRect(m_hwndCaretSample, &rc);
     int position = -1;  // none checked: the sample caret's own corner
@@ -362,6 +460,13 @@ LRESULT CSettingsDlg::PlacePreview() {
     const int32_t side = ScaledIndicatorSide(IsChecked(m_hwndSizeLarge), m_pPreview->Dpi());
     // Computed from the caret's own place in the template, wherever it was moved before.
     RECT home = m_rcCaretSampleHome;
+    if (m_hwndPointerSample && IsWindowVisible(m_hwndPointerSample)) {
+        // Beside the arrow's picture, which fills about the upper left half of the cursor's cell.
+        RECT cell{};
+        GetClientRect(m_hwndPointerSample, &cell);
+        home.right = home.left + (cell.right * 5 + 7) / 8;
+        home.bottom = home.top + (cell.bottom * 5 + 7) / 8;
+    }
     MapWindowPoints(m_hWnd, nullptr, reinterpret_cast<POINT*>(&home), 2);
     ScreenPoint at = IndicatorPosition(ScreenRect{home.left, home.top, home.right, home.bottom}, position, side);
     // A large preview above or below the caret would reach over the group's title or the

@@ -43,10 +43,19 @@ private:
     LRESULT OnTransparencyNotify();
     LRESULT OnDpiChanged();
     LRESULT OnExcludedPrograms();
+    LRESULT OnShowAt();
+    LRESULT OnShowForSelChange();
+    LRESULT OnMomentTimer();
 
     void UpdatePreview();
     void CenterDialog();
     void FillLanguages();
+    void FillShowFor();
+    void CreatePointerSample();
+    // Shows the preview for the chosen time, fades it out as the indicator will, and brings it
+    // back after a short pause.
+    void PlayMoment();
+    int32_t ShowAtChoice() const;
     void SetTransparencyLabel();
     void SetUpLinks();
     void SetUpFonts();
@@ -70,6 +79,9 @@ private:
     DWORD m_crBackground = 0;  // its alpha byte only seeds the colour dialog: the box decides
     // The excluded programs as the "Programs..." dialog left them; stored on Apply.
     std::wstring m_strExcludedPrograms;
+    // The time chosen in the "when" list, or the stored one while the list offers no such item.
+    int32_t m_nShowForMs = 0;
+    int m_nMomentStep = 0;  // of the preview's fade: 0 shown, then the fade's steps, then the pause
 
     HWND m_hwndLanguage = nullptr;
     HWND m_hwndViewText = nullptr;
@@ -84,6 +96,8 @@ private:
     HWND m_hwndAutorun = nullptr;
     HWND m_hwndCaretSample = nullptr;
     HWND m_hwndPosCaret = nullptr;
+    HWND m_hwndShowFor = nullptr;
+    HWND m_hwndPointerSample = nullptr;  // made here, in the sample caret's place; a child, so it goes with the dialog
 
     // The sample caret's place in the template and the free band of its group (client
     // coordinates): below the group's title, above the "Transparent BG" box.

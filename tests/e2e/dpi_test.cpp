@@ -320,9 +320,16 @@ TEST_F(DpiTest, ASystemCaretIsTakenFromTheSystemOnlyInAWindowDrawnForItsMonitors
     QuitAndReadStore();
 }
 
+// The height of the work area above a 40-pixel taskbar, and above a 1920 x 1080 screen's taskbar
+// at 150 %.
+constexpr LONG kWorkAreaHeight1366x768 = 768 - 40;
+constexpr LONG kWorkAreaHeight1920x1080At150 = 1040;
+
 // The texts of a dialog measured with its font at `dpi` ("MS Shell Dlg", 8 points; the controls
 // `boldIds` bold): each fits its control, so that nothing is cut off. The number checked.
-int CheckEveryTextFits(HWND dialog, UINT dpi, const std::vector<int>& boldIds, const std::vector<int>& skipIds) {
+// The lists `comboIds` have each of their items measured against the closed list.
+int CheckEveryTextFits(HWND dialog, UINT dpi, const std::vector<int>& boldIds, const std::vector<int>& skipIds,
+                       const std::vector<int>& comboIds = {}) {
     LOGFONTW lf{};
     lf.lfHeight = -MulDiv(8, int(dpi), 72);
     lf.lfWeight = FW_NORMAL;
@@ -339,7 +346,35 @@ int CheckEveryTextFits(HWND dialog, UINT dpi, const std::vector<int>& boldIds, c
         const int id = GetDlgCtrlID(child);
         const std::wstring cls = ClassName(child);
         const std::optional<std::wstring> text = WindowText(child);
-        if (!text || text->empty() || std::find(skipIds.begin(), skipIds.end(), id) != skipIds.end()) continue;
+        const auto isCombo = [&](int comboId) { return std::find(comboIds.begin(), comboIds.end(), comboId) != comboIds.end(); };
+        if (std::find(skipIds.begin(), skipIds.end(), id) != skipIds.end()) continue;
+        if (cls == L"ComboBox" && isCombo(id)) {
+            // measured below
+        } else if (!text || text->empty()) {
+            continue;
+        }
+        if (cls == L"ComboBox" && !isCombo(id)) continue;
+        if (cls == L"ComboBox") {
+            // Every item of a list the user picks from fits the closed list beside its arrow.
+            SelectObject(dc, regular.get());
+            // The closed list shows its item between its border and padding (3 pixels each side at
+            // 96 DPI) and the arrow button, as wide as a scroll bar (17 pixels at 96 DPI).
+            constexpr int kScrollBarWidth = 17;
+            RECT client{};
+            GetClientRect(child, &client);
+            const int room = client.right - MulDiv(kScrollBarWidth + 6, int(dpi), 96);
+            const int count = int(SendMessageW(child, CB_GETCOUNT, 0, 0));
+            for (int i = 0; i < count; ++i) {
+                std::wstring item(size_t(SendMessageW(child, CB_GETLBTEXTLEN, i, 0)) + 1, L'\0');
+                item.resize(size_t(SendMessageW(child, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item.data()))));
+                RECT needed{0, 0, room, 0};
+                DrawTextW(dc, item.c_str(), -1, &needed, DT_CALCRECT | DT_SINGLELINE);
+                EXPECT_LE(needed.right, room) << "item too wide: " << testing::PrintToString(item);
+            }
+            EXPECT_GT(count, 0) << "control " << id;
+            ++checked;
+            continue;
+        }
         if (cls != L"Static" && cls != L"Button") continue;
         SCOPED_TRACE(testing::Message() << "control " << id);
         const bool isBold = std::find(boldIds.begin(), boldIds.end(), id) != boldIds.end();
@@ -402,18 +437,22 @@ TEST_F(DpiTest, TheSettingsDialogShowsEveryTextWholeInEveryLanguage) {
     HWND dialog = OpenSettings();
     ASSERT_TRUE(dialog);
     const std::vector<int> boldIds{IDC_STATIC_WWW,      IDC_STATIC_EMAIL,     IDC_STATIC_LANGUAGE, IDC_STATIC_TRANSPARENCY,
-                                   IDC_GROUP_INDICATOR, IDC_GROUP_APPEARANCE, IDC_GROUP_SIZE,      IDC_GROUP_LOCATION};
+                                   IDC_GROUP_INDICATOR, IDC_GROUP_APPEARANCE, IDC_GROUP_SIZE,      IDC_GROUP_LOCATION,
+                                   IDC_GROUP_SHOW_AT,   IDC_GROUP_SHOW_FOR,   IDC_GROUP_LAYOUT_LOOKS};
     SIZE firstSize{};
     for (size_t item = 0; item < kInterfaceLanguages.size(); ++item) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(kInterfaceLanguages[item].name)));
         dialog = InLanguage(dialog, item);
         ASSERT_TRUE(dialog);
-        EXPECT_GE(CheckEveryTextFits(dialog, m_dpi, boldIds, {IDC_POS_CARET, IDC_CARET_SAMPLE}), 15);
+        EXPECT_GE(CheckEveryTextFits(dialog, m_dpi, boldIds, {IDC_POS_CARET, IDC_CARET_SAMPLE}, {IDC_SHOW_FOR}), 28);
         const RECT rc = ScreenRect(dialog);
         const SIZE size{rc.right - rc.left, rc.bottom - rc.top};
         if (item == 0) {
             firstSize = size;
             RecordProperty("settings_dialog_height", int(size.cy));
+            // Within the work area of a 1366 x 768 screen at 100 %, of a 1920 x 1080 one at 150 %.
+            if (m_dpi == 96) EXPECT_LE(size.cy, kWorkAreaHeight1366x768);
+            if (m_dpi == 144) EXPECT_LE(size.cy, kWorkAreaHeight1920x1080At150);
         }
         EXPECT_EQ(size.cx, firstSize.cx);
         EXPECT_EQ(size.cy, firstSize.cy);

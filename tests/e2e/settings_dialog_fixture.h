@@ -157,6 +157,12 @@ protected:
         return SendMessageTimeoutW(GetDlgItem(dialog, IDC_TRANSPARENCY), TBM_SETPOS, TRUE,
                                    position, SMTO_ABORTIFHUNG, 5000, &ignored) != 0;
     }
+    // Picks an item of the "when" list as the user does.
+    static bool ChooseShowFor(HWND dialog, int item) {
+        HWND list = GetDlgItem(dialog, IDC_SHOW_FOR);
+        return SendMessageW(list, CB_SETCURSEL, item, 0) == item &&
+               PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDC_SHOW_FOR, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+    }
     static bool ShowsPercent(HWND dialog, const std::wstring& percent) {
         return WaitUntil([&] { return ItemText(dialog, IDC_TRANSPARENCY_PERCENT) == percent; });
     }

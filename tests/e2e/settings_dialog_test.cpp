@@ -124,29 +124,34 @@ TEST_F(SettingsDialogTest, ShowsTheStoredValuesAndApplyBringsOddOnesIntoRange) {
         const char* name;
         Values stored;
         bool textView, large, transparentBackground, inputMode;
+        int showAtRadio;
+        int showForItem;     // -1: none
         int position;        // of the trackbar
         const wchar_t* percent;
         int checkedRadio;    // 0: none
         Values applied;      // the store after Apply and Quit
     };
     const Case cases[] = {
-        {"defaults", {}, false, false, false, true, 100, L"60%", IDC_POS_BOTTOM_RIGHT, kUntouchedStore},
+        {"defaults", {}, false, false, false, true, IDC_SHOW_AT_CARET, 0, 100, L"60%", IDC_POS_BOTTOM_RIGHT, kUntouchedStore},
         {"odd values",
          {{L"m_bTransparent", L"10"}, {L"m_eIconPosition", L"7"},
           {L"m_crBKIconAcronym", Decimal(kClearBackground)}, {L"m_bViewFlag", L"FALSE"},
-          {L"m_bViewLarge", L"TRUE"}, {L"m_crIconAcronym", L"6636321"}, {L"m_bShowInputMode", L"FALSE"}},
-         true, true, true, false, 25, L"90%", 0,
+          {L"m_bViewLarge", L"TRUE"}, {L"m_crIconAcronym", L"6636321"}, {L"m_bShowInputMode", L"FALSE"},
+          {L"m_nShowAt", L"7"}, {L"m_nShowForMs", L"2000"}},
+         // A time the list does not offer selects no item and is kept.
+         true, true, true, false, IDC_SHOW_AT_CARET, -1, 25, L"90%", 0,
          With(kUntouchedStore,
               {{L"m_bTransparent", L"25"}, {L"m_eIconPosition", L"2"},
                {L"m_crBKIconAcronym", Decimal(kClearBackground)}, {L"m_bViewFlag", L"FALSE"},
-               {L"m_bViewLarge", L"TRUE"}, {L"m_crIconAcronym", L"6636321"}, {L"m_bShowInputMode", L"FALSE"}})},
+               {L"m_bViewLarge", L"TRUE"}, {L"m_crIconAcronym", L"6636321"}, {L"m_bShowInputMode", L"FALSE"},
+               {L"m_nShowForMs", L"2000"}})},
         {"position 0, opaque coloured background",
          {{L"m_eIconPosition", L"0"}, {L"m_crBKIconAcronym", Decimal(0xFF00FF00)},
-          {L"m_bTransparent", L"255"}},
-         false, false, false, true, 255, L"0%", IDC_POS_RIGHT,
+          {L"m_bTransparent", L"255"}, {L"m_nShowAt", L"1"}, {L"m_nShowForMs", L"1500"}},
+         false, false, false, true, IDC_SHOW_AT_CARET_ELSE_POINTER, 2, 255, L"0%", IDC_POS_RIGHT,
          With(kUntouchedStore, {{L"m_eIconPosition", L"0"},
                                 {L"m_crBKIconAcronym", Decimal(0xFF00FF00)},
-                                {L"m_bTransparent", L"255"}})},
+                                {L"m_bTransparent", L"255"}, {L"m_nShowAt", L"1"}, {L"m_nShowForMs", L"1500"}})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -160,6 +165,9 @@ TEST_F(SettingsDialogTest, ShowsTheStoredValuesAndApplyBringsOddOnesIntoRange) {
         EXPECT_EQ(IsChecked(dialog, IDC_SIZE_LARGE), c.large);
         EXPECT_EQ(IsChecked(dialog, IDC_TRANSPARENT_BG), c.transparentBackground);
         EXPECT_EQ(IsChecked(dialog, IDC_SHOW_INPUT_MODE), c.inputMode);
+        for (int radio : {IDC_SHOW_AT_CARET, IDC_SHOW_AT_CARET_ELSE_POINTER, IDC_SHOW_AT_POINTER})
+            EXPECT_EQ(IsChecked(dialog, radio), radio == c.showAtRadio) << "radio " << radio;
+        EXPECT_EQ(SendMessageW(GetDlgItem(dialog, IDC_SHOW_FOR), CB_GETCURSEL, 0, 0), c.showForItem);
         EXPECT_EQ(TransparencyPosition(dialog), c.position);
         EXPECT_EQ(ItemText(dialog, IDC_TRANSPARENCY_PERCENT), c.percent);
         EXPECT_FALSE(IsChecked(dialog, IDC_AUTORUN));
@@ -359,6 +367,8 @@ TEST_F(SettingsDialogTest, ApplyStoresEveryChoice) {
         EXPECT_TRUE(IsChecked(dialog, id)) << "control " << id;
         ASSERT_TRUE(ClickTo(dialog, id, false));
     }
+    ASSERT_TRUE(ClickTo(dialog, IDC_SHOW_AT_POINTER, true));
+    ASSERT_TRUE(ChooseShowFor(dialog, 3));
     ASSERT_TRUE(SetTransparency(dialog, 200));
     ASSERT_TRUE(ShowsPercent(dialog, L"21%"));
     ASSERT_TRUE(Close(dialog, IDOK));
@@ -373,7 +383,51 @@ TEST_F(SettingsDialogTest, ApplyStoresEveryChoice) {
                                      {L"m_bShowCapsLock", L"FALSE"},
                                      {L"m_bShowInputMode", L"FALSE"},
                                      {L"m_bHideFullScreen", L"FALSE"},
-                                     {L"m_bScreenReaderMode", L"FALSE"}}));
+                                     {L"m_bScreenReaderMode", L"FALSE"},
+                                     {L"m_nShowAt", L"2"},
+                                     {L"m_nShowForMs", L"3000"}}));
+}
+
+// The preview shows the choice: by the pointer, the system's arrow stands in for the sample caret
+// with the preview beside it; a time makes the preview go after it and come back.
+TEST_F(SettingsDialogTest, ThePreviewShowsWhereAndWhenTheIndicatorShows) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    HWND dialog = OpenSettings();
+    ASSERT_TRUE(dialog);
+    HWND preview = WaitForPreview(dialog);
+    ASSERT_TRUE(preview);
+    HWND caret = GetDlgItem(dialog, IDC_CARET_SAMPLE);
+    const auto pointerSample = [&]() -> HWND {
+        for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+            if ((GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON && GetDlgCtrlID(child) == 0) return child;
+        return nullptr;
+    };
+    ASSERT_TRUE(pointerSample());
+    EXPECT_FALSE(IsWindowVisible(pointerSample()));
+
+    ASSERT_TRUE(ClickTo(dialog, IDC_SHOW_AT_POINTER, true));
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(pointerSample()) != FALSE; }));
+    const RECT arrow = ScreenRect(pointerSample());
+    // Bottom right (the default position) of the arrow's picture, inside the cursor's cell.
+    EXPECT_TRUE(WaitUntil([&] {
+        const POINT at = TopLeft(preview);
+        return IsWindowVisible(preview) && at.x > arrow.left && at.x < arrow.right && at.y > arrow.top &&
+               at.y < arrow.bottom;
+    })) << "preview at " << Describe(TopLeft(preview));
+    // The caret does not come back with the blinking.
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(IsWindowVisible(caret));
+        Sleep(GetCaretBlinkTime());
+    }
+
+    ASSERT_TRUE(ChooseShowFor(dialog, 1));  // one second
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(preview); })) << "the preview never went";
+    EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(preview) != FALSE; })) << "the preview never came back";
+
+    ASSERT_TRUE(ClickTo(dialog, IDC_SHOW_AT_CARET_ELSE_POINTER, true));
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(pointerSample()); }));
+    ASSERT_TRUE(Close(dialog, IDCANCEL));
+    EXPECT_EQ(QuitAndReadStore(), kUntouchedStore);
 }
 
 // The system ends a program at log-off soon after WM_ENDSESSION, without its orderly teardown:

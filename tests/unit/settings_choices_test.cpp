@@ -75,4 +75,16 @@ TEST(SampleCaretShift, KeepsCaretAndPreviewInsideTheBandBottomFirst) {
     for (const Case& c : cases) EXPECT_EQ(SampleCaretShift(c.top, c.bottom, 100, 150), c.shift) << c.top << "-" << c.bottom;
 }
 
+// Each radio and list item stands for one stored value and is found again from it; values no
+// control stands for fall to the caret's radio and to no item.
+TEST(ShowChoices, EveryStoredValueFindsItsControlBack) {
+    for (const ShowAtRadio& radio : kShowAtRadios) EXPECT_EQ(ShowAtRadioOf(radio.showAt), radio.id);
+    EXPECT_EQ(ShowAtRadioOf(3), IDC_SHOW_AT_CARET);
+    EXPECT_EQ(ShowAtRadioOf(-1), IDC_SHOW_AT_CARET);
+    for (size_t i = 0; i < kShowForItems.size(); ++i) EXPECT_EQ(ShowForItemOf(kShowForItems[i].ms), int(i));
+    EXPECT_EQ(kShowForItems[0].ms, 0) << "the first item is the default, always";
+    EXPECT_EQ(ShowForItemOf(2000), std::nullopt);
+    EXPECT_EQ(ShowForItemOf(-1), std::nullopt);
+}
+
 }  // namespace
