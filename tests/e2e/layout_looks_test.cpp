@@ -161,5 +161,28 @@ TEST_F(RussianLayoutLooks, AStoredLookShowsFromTheStartAndTheCommonLookTakesItsP
     EXPECT_EQ(QuitAndReadStore(), With(kUntouchedStore, TextView()));
 }
 
+TEST_F(RussianLayoutLooks, ALookEditedAndCancelledLeavesTheIndicatorAndTheStoreAsTheyWere) {
+    ASSERT_NO_FATAL_FAILURE(Start(TextView()));
+    HWND dialog = OpenSettings();
+    ASSERT_TRUE(dialog);
+    HWND preview = WaitForPreview(dialog);
+    ASSERT_TRUE(preview);
+    ASSERT_TRUE(TypeLabel(dialog, L"ZZ"));
+    {
+        auto colours = ColourDialog::Open(dialog, IDC_LAYOUT_BK_COLOR, m_program->Id());
+        ASSERT_TRUE(colours);
+        ASSERT_TRUE(colours->Set(kSky));
+        ASSERT_TRUE(colours->Ok());
+    }
+    int seen = 0;
+    EXPECT_TRUE(PreviewShows(preview, kSky, 100, &seen)) << seen << " background pixels";
+    ASSERT_TRUE(Close(dialog, IDCANCEL));
+
+    ASSERT_NO_FATAL_FAILURE(ShowIndicator());
+    EXPECT_TRUE(IndicatorShowsBackground(kWhite, kSky, &seen)) << seen << " white pixels";
+    m_editor->Terminate();
+    EXPECT_EQ(QuitAndReadStore(), With(kUntouchedStore, TextView()));
+}
+
 }  // namespace
 }  // namespace e2e
