@@ -81,6 +81,12 @@ protected:
                done;
     }
 
+    // Picks `colour` in the colour dialog that `button` opens.
+    bool PickColour(HWND dialog, int button, COLORREF colour) {
+        auto colours = ColourDialog::Open(dialog, button, m_program->Id());
+        return colours && colours->Set(colour) && colours->Ok();
+    }
+
     std::optional<ChildProcess> m_editor;
     HWND m_indicator = nullptr;
 };
@@ -112,12 +118,8 @@ TEST_F(RussianLayoutLooks, ALabelAndColoursTypedForTheLayoutAreStoredOnApplyAndS
     EXPECT_TRUE(IsWindowVisible(dialog));
 
     ASSERT_TRUE(TypeLabel(dialog, L"\u0419\u0426"));
-    for (const auto& [button, colour] : {std::pair{IDC_LAYOUT_TEXT_COLOR, kCrimson}, std::pair{IDC_LAYOUT_BK_COLOR, kSky}}) {
-        auto colours = ColourDialog::Open(dialog, button, m_program->Id());
-        ASSERT_TRUE(colours);
-        ASSERT_TRUE(colours->Set(colour));
-        ASSERT_TRUE(colours->Ok());
-    }
+    ASSERT_TRUE(PickColour(dialog, IDC_LAYOUT_TEXT_COLOR, kCrimson));
+    ASSERT_TRUE(PickColour(dialog, IDC_LAYOUT_BK_COLOR, kSky));
     int seen = 0;
     EXPECT_TRUE(PreviewShows(preview, kSky, 100, &seen)) << seen << " background pixels";
     EXPECT_TRUE(PreviewShows(preview, kCrimson, 5, &seen)) << seen << " letter pixels";
@@ -168,12 +170,7 @@ TEST_F(RussianLayoutLooks, ALookEditedAndCancelledLeavesTheIndicatorAndTheStoreA
     HWND preview = WaitForPreview(dialog);
     ASSERT_TRUE(preview);
     ASSERT_TRUE(TypeLabel(dialog, L"ZZ"));
-    {
-        auto colours = ColourDialog::Open(dialog, IDC_LAYOUT_BK_COLOR, m_program->Id());
-        ASSERT_TRUE(colours);
-        ASSERT_TRUE(colours->Set(kSky));
-        ASSERT_TRUE(colours->Ok());
-    }
+    ASSERT_TRUE(PickColour(dialog, IDC_LAYOUT_BK_COLOR, kSky));
     int seen = 0;
     EXPECT_TRUE(PreviewShows(preview, kSky, 100, &seen)) << seen << " background pixels";
     ASSERT_TRUE(Close(dialog, IDCANCEL));
