@@ -175,23 +175,23 @@ HICON CMainDlg::Shown(HICON source) {
 void CMainDlg::RefreshIndicator(HKL hklLayout, CIndicatorWnd* pWnd, BOOL bViewFlag, BOOL bViewLarge,
                                 BYTE alpha) {
     if (!hklLayout) return;
-    const UINT_PTR key = reinterpret_cast<UINT_PTR>(hklLayout);
+    const UINT_PTR layout = reinterpret_cast<UINT_PTR>(hklLayout);
 
     // The tray always gets the small picture, at the size of the notification area's display,
     // and gets it even when the window is gone.
     const HICON trayPicture = m_bViewTrayLang == 1
-                                  ? ModePicture(bViewFlag, ScaledIndicatorSide(false, PrimaryMonitorDpi()), key)
+                                  ? ModePicture(bViewFlag, ScaledIndicatorSide(false, PrimaryMonitorDpi()), layout)
                                   : nullptr;
     const bool window = pWnd && pWnd->Hwnd() && IsWindow(pWnd->Hwnd());
     const HICON windowPicture =
-        window ? ModePicture(bViewFlag, ScaledIndicatorSide(bViewLarge != 0, pWnd->Dpi()), key) : nullptr;
+        window ? ModePicture(bViewFlag, ScaledIndicatorSide(bViewLarge != 0, pWnd->Dpi()), layout) : nullptr;
     // Twins of other layouts, views and sizes go; the one the tray still borrows stays until the
     // tray has another picture.
     m_capsLockIcons.KeepOnly({trayPicture, windowPicture, m_hIcon});
     m_modeIcons.KeepOnly({trayPicture, windowPicture, m_hIcon, m_capsLockIcons.SourceOf(m_hIcon)});
     m_bCapsMarkShown = CapsMarkWanted();
     if (trayPicture) SetIcon(Shown(trayPicture));
-    PaintIndicator(key, pWnd, bViewFlag, bViewLarge, alpha);
+    PaintIndicator(layout, pWnd, bViewFlag, bViewLarge, alpha);
 }
 
 void CMainDlg::ShowPreview(HKL hklShown, CIndicatorWnd* pWnd, BOOL bViewFlag, BOOL bViewLarge, BYTE alpha) {

@@ -259,8 +259,8 @@ LRESULT CSettingsDlg::OnMomentTimer() {
     if (m_nMomentStep < kMomentFadeSteps) {
         CMainDlg& main = *m_pMainDlg;
         const int alpha = TransparencyPos() * (kMomentFadeSteps - m_nMomentStep) / kMomentFadeSteps;
-        main.RefreshIndicator(main.m_hklCurrent, m_pPreview.get(), IsChecked(m_hwndViewFlag),
-                              IsChecked(m_hwndSizeLarge), static_cast<BYTE>(alpha));
+        main.ShowPreview(m_pLooksPanel->SelectedLayout(), m_pPreview.get(), IsChecked(m_hwndViewFlag),
+                         IsChecked(m_hwndSizeLarge), static_cast<BYTE>(alpha));
         SetTimer(m_hWnd, kMomentTimerId, kMomentFadeStepMs, nullptr);
     } else if (m_nMomentStep == kMomentFadeSteps) {
         ShowWindow(m_pPreview->Hwnd(), SW_HIDE);
