@@ -114,30 +114,36 @@ BOOL CMainDlg::IsAutorunRegistered() const {
 void CMainDlg::BuildLayoutList() {
     m_mapAbbrevNames.clear();
     m_mapAbbrevNames = LoadedLayoutTable();
+    m_vecLayoutIds = LoadedLayoutIds();
 }
 
 void CMainDlg::CreateAcronymIcons(DWORD crText, DWORD crBackground) {
+    CreateAcronymIcons(crText, crBackground, m_mapLayoutLooks);
+}
+
+void CMainDlg::CreateAcronymIcons(DWORD crText, DWORD crBackground, const LayoutLooks& looks) {
     // The tray may be showing one of the icons about to go. It is handed the new picture of the
-    // same language (or the program's icon), so that it never keeps a destroyed handle, which it
+    // same layout (or the program's icon), so that it never keeps a destroyed handle, which it
     // would give the shell again after a shell restart.
     // A picture with the Caps Lock mark goes too (its bar has the text colour): the tray then gets
     // the new twin of what it showed.
     const HICON trayMarkSource = m_capsLockIcons.SourceOf(m_hIcon);
     const HICON trayPicture = trayMarkSource ? trayMarkSource : m_hIcon;
-    std::optional<LayoutKey> trayLanguage = m_scaledIcons.TextIconLanguage(trayPicture);
+    std::optional<LayoutId> trayKey = m_scaledIcons.TextIconKey(trayPicture);
     for (const IconMap* map : {&m_mapTextIconsSmall, &m_mapTextIconsLarge})
         for (const auto& [key, icon] : *map)
-            if (trayPicture && icon.get() == trayPicture) trayLanguage = key;
+            if (trayPicture && icon.get() == trayPicture) trayKey = key;
 
     m_capsLockIcons.SetColour(crText);
     m_mapTextIconsSmall.clear();
     m_mapTextIconsLarge.clear();
-    m_scaledIcons.SetTextColours(crText, crBackground);
-    m_mapTextIconsSmall = DrawAcronymIcons(m_mapAbbrevNames, false, crText, crBackground);
-    m_mapTextIconsLarge = DrawAcronymIcons(m_mapAbbrevNames, true, crText, crBackground);
+    m_scaledIcons.ClearText();
+    m_textLooks = BuildTextLooks(m_vecLayoutIds, m_mapAbbrevNames, looks, crText, crBackground);
+    m_mapTextIconsSmall = DrawTextIcons(m_textLooks, kIndicatorSideSmall);
+    m_mapTextIconsLarge = DrawTextIcons(m_textLooks, kIndicatorSideLarge);
 
-    if (trayLanguage) {
-        HICON redrawn = FindIcon(IconsAt(FALSE, ScaledIndicatorSide(false, PrimaryMonitorDpi())), *trayLanguage);
+    if (trayKey) {
+        HICON redrawn = FindLayoutIcon(IconsAt(FALSE, ScaledIndicatorSide(false, PrimaryMonitorDpi())), *trayKey);
         if (redrawn && trayMarkSource) redrawn = Shown(redrawn);
         SetIcon(redrawn ? redrawn : m_hIconSmall.get());
     } else if (trayMarkSource) {
@@ -157,7 +163,7 @@ const IconMap& CMainDlg::IconsAt(BOOL bViewFlag, int side) {
     if (side == kIndicatorSideSmall) return bViewFlag ? m_mapFlagIconsSmall : m_mapTextIconsSmall;
     if (side == kIndicatorSideLarge) return bViewFlag ? m_mapFlagIconsLarge : m_mapTextIconsLarge;
     if (bViewFlag) return m_scaledIcons.Flags(side, m_mapAbbrevNames, ProgramIconFolder(), g_appModule.Instance());
-    return m_scaledIcons.Text(side, m_mapAbbrevNames);
+    return m_scaledIcons.Text(side, m_textLooks);
 }
 
 HICON CMainDlg::Shown(HICON source) {
@@ -169,29 +175,35 @@ HICON CMainDlg::Shown(HICON source) {
 void CMainDlg::RefreshIndicator(HKL hklLayout, CIndicatorWnd* pWnd, BOOL bViewFlag, BOOL bViewLarge,
                                 BYTE alpha) {
     if (!hklLayout) return;
-    const LayoutKey key = LayoutKeyOf(reinterpret_cast<UINT_PTR>(hklLayout));
+    const UINT_PTR layout = reinterpret_cast<UINT_PTR>(hklLayout);
 
     // The tray always gets the small picture, at the size of the notification area's display,
     // and gets it even when the window is gone.
     const HICON trayPicture = m_bViewTrayLang == 1
-                                  ? ModePicture(bViewFlag, ScaledIndicatorSide(false, PrimaryMonitorDpi()), key)
+                                  ? ModePicture(bViewFlag, ScaledIndicatorSide(false, PrimaryMonitorDpi()), layout)
                                   : nullptr;
     const bool window = pWnd && pWnd->Hwnd() && IsWindow(pWnd->Hwnd());
     const HICON windowPicture =
-        window ? ModePicture(bViewFlag, ScaledIndicatorSide(bViewLarge != 0, pWnd->Dpi()), key) : nullptr;
+        window ? ModePicture(bViewFlag, ScaledIndicatorSide(bViewLarge != 0, pWnd->Dpi()), layout) : nullptr;
     // Twins of other layouts, views and sizes go; the one the tray still borrows stays until the
     // tray has another picture.
     m_capsLockIcons.KeepOnly({trayPicture, windowPicture, m_hIcon});
     m_modeIcons.KeepOnly({trayPicture, windowPicture, m_hIcon, m_capsLockIcons.SourceOf(m_hIcon)});
     m_bCapsMarkShown = CapsMarkWanted();
     if (trayPicture) SetIcon(Shown(trayPicture));
-    PaintIndicator(key, pWnd, bViewFlag, bViewLarge, alpha);
+    PaintIndicator(layout, pWnd, bViewFlag, bViewLarge, alpha);
 }
 
-void CMainDlg::PaintIndicator(LayoutKey key, CIndicatorWnd* pWnd, BOOL bViewFlag, BOOL bViewLarge, BYTE alpha) {
+void CMainDlg::ShowPreview(HKL hklShown, CIndicatorWnd* pWnd, BOOL bViewFlag, BOOL bViewLarge, BYTE alpha) {
+    RefreshIndicator(m_hklCurrent, nullptr, bViewFlag, bViewLarge, alpha);
+    const HKL shown = hklShown ? hklShown : m_hklCurrent;
+    if (shown) PaintIndicator(reinterpret_cast<UINT_PTR>(shown), pWnd, bViewFlag, bViewLarge, alpha);
+}
+
+void CMainDlg::PaintIndicator(UINT_PTR layout, CIndicatorWnd* pWnd, BOOL bViewFlag, BOOL bViewLarge, BYTE alpha) {
     if (!pWnd || !pWnd->Hwnd() || !IsWindow(pWnd->Hwnd())) return;
     const int side = ScaledIndicatorSide(bViewLarge != 0, pWnd->Dpi());
-    if (HICON icon = LayoutPicture(bViewFlag, side, key)) pWnd->PaintIcon(icon, alpha);
+    if (HICON icon = LayoutPicture(bViewFlag, side, layout)) pWnd->PaintIcon(icon, alpha);
 }
 
 void CMainDlg::FollowDisplayDpi(const RECT& rc) {
@@ -200,8 +212,8 @@ void CMainDlg::FollowDisplayDpi(const RECT& rc) {
     if (dpi == m_pIndicator->Dpi()) return;
     m_pIndicator->SetDpi(dpi);
     if (m_hklLast)
-        PaintIndicator(LayoutKeyOf(reinterpret_cast<UINT_PTR>(m_hklLast)), m_pIndicator.get(), m_bViewFlag,
-                       m_bViewLarge, m_bTransparent);
+        PaintIndicator(reinterpret_cast<UINT_PTR>(m_hklLast), m_pIndicator.get(), m_bViewFlag, m_bViewLarge,
+                       m_bTransparent);
 }
 
 void CMainDlg::CreateIndicator() {
@@ -469,18 +481,23 @@ void CMainDlg::ShowInputMode(InputMode mode) {
     if (m_hklLast) RefreshIndicator(m_hklLast, m_pIndicator.get(), m_bViewFlag, m_bViewLarge, m_bTransparent);
 }
 
-HICON CMainDlg::ModePicture(BOOL bViewFlag, int side, LayoutKey key) {
-    const HICON layout = FindIcon(IconsAt(bViewFlag, side), key);
-    if (m_inputMode == InputMode::None) return layout;
-    // A mode whose picture cannot be made (no font has its character) shows the layout.
-    const WORD language = static_cast<WORD>(key);
-    const HICON mode = bViewFlag ? m_modeIcons.FlagTwin(layout, m_inputMode, language)
-                                 : m_modeIcons.Text(m_inputMode, language, side, m_crIconAcronym, m_crBKIconAcronym);
-    return mode ? mode : layout;
+HICON CMainDlg::ModePicture(BOOL bViewFlag, int side, UINT_PTR layout) {
+    // Flags are a language's; text icons a layout's.
+    const HICON picture = bViewFlag ? FindIcon(IconsAt(bViewFlag, side), LayoutKeyOf(layout))
+                                    : FindLayoutIcon(IconsAt(bViewFlag, side), layout);
+    if (m_inputMode == InputMode::None) return picture;
+    // A mode whose picture cannot be made (no font has its character) shows the layout, and the
+    // mode's letters take the layout's own colours.
+    const WORD language = static_cast<WORD>(LayoutKeyOf(layout));
+    TextLook colours{L"", m_crIconAcronym, m_crBKIconAcronym};
+    if (const std::optional<LayoutId> key = KeyForLayout(m_textLooks, layout)) colours = m_textLooks.at(*key);
+    const HICON mode = bViewFlag ? m_modeIcons.FlagTwin(picture, m_inputMode, language)
+                                 : m_modeIcons.Text(m_inputMode, language, side, colours.textColor, colours.background);
+    return mode ? mode : picture;
 }
 
-HICON CMainDlg::LayoutPicture(BOOL bViewFlag, int side, LayoutKey key) {
-    return Shown(ModePicture(bViewFlag, side, key));
+HICON CMainDlg::LayoutPicture(BOOL bViewFlag, int side, UINT_PTR layout) {
+    return Shown(ModePicture(bViewFlag, side, layout));
 }
 
 void CMainDlg::FollowUiaCaret(HWND focus) {
@@ -682,8 +699,8 @@ LRESULT CMainDlg::OnDisplayChange() {
     if (m_pIndicator && m_pIndicator->Hwnd() && IsWindowVisible(m_pIndicator->Hwnd()))
         FollowDisplayDpi(ToRect(m_caret.Rect()));
     if (m_bViewTrayLang == 1 && m_hklLast) {
-        const LayoutKey key = LayoutKeyOf(reinterpret_cast<UINT_PTR>(m_hklLast));
-        const HICON icon = LayoutPicture(m_bViewFlag, ScaledIndicatorSide(false, PrimaryMonitorDpi()), key);
+        const HICON icon = LayoutPicture(m_bViewFlag, ScaledIndicatorSide(false, PrimaryMonitorDpi()),
+                                         reinterpret_cast<UINT_PTR>(m_hklLast));
         if (icon && icon != m_hIcon) SetIcon(icon);
     }
     return 0;

@@ -18,6 +18,7 @@
 #include "render/input_mode_icons.h"
 #include "render/layout_table.h"
 #include "render/scaled_icons.h"
+#include "render/text_looks.h"
 #include "settings/settings_store.h"
 #include "settings/settings_values.h"
 #include "tracking/caret_tracker.h"
@@ -68,13 +69,16 @@ public:
     void SetScreenReaderMode(BOOL bOn);
     BOOL IsAutorunRegistered() const;
 
-    // Rebuilds both text icon maps from m_mapAbbrevNames in these colours (the settings dialog's
-    // preview calls it with the colours it shows).
+    // Rebuilds both text icon maps, one icon per installed layout, in these common colours and
+    // the layouts' own looks (the settings dialog's preview calls it with what it shows).
     void CreateAcronymIcons(DWORD crText, DWORD crBackground);
+    void CreateAcronymIcons(DWORD crText, DWORD crBackground, const LayoutLooks& looks);
     // Shows the icon of `hklLayout`'s language in the chosen view and size in `pWnd` (when it
     // still has a window) and, when the tray follows the layout, the small one in the tray.
     // Layout 0, an unknown language or a missing icon change nothing.
     void RefreshIndicator(HKL hklLayout, CIndicatorWnd* pWnd, BOOL bViewFlag, BOOL bViewLarge, BYTE alpha);
+    // The settings dialog's preview: `pWnd` shows `hklShown`, the tray the current layout.
+    void ShowPreview(HKL hklShown, CIndicatorWnd* pWnd, BOOL bViewFlag, BOOL bViewLarge, BYTE alpha);
 
     CSettingsStore m_settings;
     UniqueHmodule m_hKernel32;
@@ -83,9 +87,13 @@ public:
     PfnGetConsoleKeyboardLayoutNameW m_pfnGetConsoleKeyboardLayoutNameW = nullptr;
     std::map<WORD, std::wstring> m_mapUILanguages;
     LayoutNames m_mapAbbrevNames;
+    // The installed layouts in the system's order, and what each one's text icon shows.
+    std::vector<LayoutId> m_vecLayoutIds;
+    TextLooks m_textLooks;
     // The same keys as m_mapAbbrevNames; the fallback flag among them is shared, not owned.
     IconMap m_mapFlagIconsLarge;
     IconMap m_mapFlagIconsSmall;
+    // The same keys as m_textLooks.
     IconMap m_mapTextIconsSmall;
     IconMap m_mapTextIconsLarge;
     // The sets of the other sides scaled displays need, next to the four maps above (16 and 24).
@@ -173,11 +181,11 @@ private:
     LRESULT OnInputMode(WPARAM wParam, LPARAM lParam);
     // The mode shown from now on; the indicator and tray are redrawn when it changes.
     void ShowInputMode(InputMode mode);
-    // The picture of `key` in one view and size as it is to be shown: the input method's mode
-    // where one is known, then the Caps Lock mark where wanted.
-    HICON LayoutPicture(BOOL bViewFlag, int side, LayoutKey key);
+    // The picture of `layout` (a layout value) in one view and size as it is to be shown: the
+    // input method's mode where one is known, then the Caps Lock mark where wanted.
+    HICON LayoutPicture(BOOL bViewFlag, int side, UINT_PTR layout);
     // The same without the Caps Lock mark.
-    HICON ModePicture(BOOL bViewFlag, int side, LayoutKey key);
+    HICON ModePicture(BOOL bViewFlag, int side, UINT_PTR layout);
     // Whether the indicator is shown next to the caret `rect` of `window` as the caret state has
     // it: placing it there again would change nothing.
     bool IndicatorStandsAt(WindowId window, const ScreenRect& rect) const;
@@ -195,8 +203,8 @@ private:
     // The tick's Caps Lock step: reads the toggle and, when the mark is to come or go, refreshes
     // the indicator and the tray with the layout shown.
     void FollowCapsLock();
-    // Paints the icon of `key` in the chosen view and size into `pWnd`, at the window's DPI.
-    void PaintIndicator(LayoutKey key, CIndicatorWnd* pWnd, BOOL bViewFlag, BOOL bViewLarge, BYTE alpha);
+    // Paints the icon of `layout` in the chosen view and size into `pWnd`, at the window's DPI.
+    void PaintIndicator(UINT_PTR layout, CIndicatorWnd* pWnd, BOOL bViewFlag, BOOL bViewLarge, BYTE alpha);
     // Sizes the indicator for the display under `rc` and, when that changed it, repaints it.
     void FollowDisplayDpi(const RECT& rc);
 

@@ -2,12 +2,18 @@
 
 #include "render/acronym_icon.h"
 
-IconMap DrawAcronymIcons(const LayoutNames& names, int size, DWORD textColor, DWORD background) {
+IconMap DrawTextIcons(const TextLooks& looks, int size) {
     AcronymPainter painter;
     IconMap icons;
-    for (const auto& [key, name] : names)
-        icons.emplace(key, MapIcon::Owned(painter.Draw(AcronymOf(name), size, textColor, background).release()));
+    for (const auto& [key, look] : looks)
+        icons.emplace(key, MapIcon::Owned(painter.Draw(look.text, size, look.textColor, look.background).release()));
     return icons;
+}
+
+IconMap DrawAcronymIcons(const LayoutNames& names, int size, DWORD textColor, DWORD background) {
+    TextLooks looks;
+    for (const auto& [key, name] : names) looks.emplace(key, TextLook{AcronymOf(name), textColor, background});
+    return DrawTextIcons(looks, size);
 }
 
 IconMap DrawAcronymIcons(const LayoutNames& names, bool large, DWORD textColor, DWORD background) {

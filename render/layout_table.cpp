@@ -1,7 +1,5 @@
 #include "render/layout_table.h"
 
-#include <vector>
-
 std::wstring AbbrevLanguageName(LayoutKey key) {
     // A fresh, zeroed buffer per call: a failed query leaves it empty rather than holding the
     // previous language's name.
@@ -22,12 +20,14 @@ LayoutNames BuildLayoutTable(std::span<const HKL> layouts,
     return table;
 }
 
-LayoutNames LoadedLayoutTable() {
+std::vector<HKL> LoadedLayouts() {
     const int count = GetKeyboardLayoutList(0, nullptr);
     if (count <= 0) return {};
     std::vector<HKL> layouts(count);
     // The list may have shrunk in between; only what was filled in counts.
     const int filled = GetKeyboardLayoutList(count, layouts.data());
     layouts.resize(filled > 0 ? filled : 0);
-    return BuildLayoutTable(layouts);
+    return layouts;
 }
+
+LayoutNames LoadedLayoutTable() { return BuildLayoutTable(LoadedLayouts()); }

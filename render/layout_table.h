@@ -7,6 +7,7 @@
 #include <map>
 #include <span>
 #include <string>
+#include <vector>
 
 // A layout's language identifier, the low 16 bits of its layout value (HKL, console layout or
 // bare language id); 0 stands for no layout.
@@ -24,6 +25,8 @@ std::wstring AbbrevLanguageName(LayoutKey key);
 LayoutNames BuildLayoutTable(std::span<const HKL> layouts,
                              const std::function<std::wstring(LayoutKey)>& nameOf = AbbrevLanguageName);
 
+// The layouts currently loaded for the user, in the system's order.
+std::vector<HKL> LoadedLayouts();
 // The table of the layouts currently loaded for the user.
 LayoutNames LoadedLayoutTable();
 

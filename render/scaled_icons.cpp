@@ -3,10 +3,9 @@
 #include "render/acronym_icon_maps.h"
 #include "render/flag_icon_sides.h"
 
-const IconMap& CScaledIcons::Text(int side, const LayoutNames& names) {
+const IconMap& CScaledIcons::Text(int side, const TextLooks& looks) {
     auto it = m_text.find(side);
-    if (it == m_text.end())
-        it = m_text.emplace(side, DrawAcronymIcons(names, side, m_textColor, m_background)).first;
+    if (it == m_text.end()) it = m_text.emplace(side, DrawTextIcons(looks, side)).first;
     return it->second;
 }
 
@@ -18,13 +17,7 @@ const IconMap& CScaledIcons::Flags(int side, const LayoutNames& names, const std
     return it->second;
 }
 
-void CScaledIcons::SetTextColours(DWORD textColor, DWORD background) {
-    m_textColor = textColor;
-    m_background = background;
-    m_text.clear();
-}
-
-std::optional<LayoutKey> CScaledIcons::TextIconLanguage(HICON icon) const {
+std::optional<LayoutId> CScaledIcons::TextIconKey(HICON icon) const {
     if (!icon) return std::nullopt;
     for (const auto& [side, icons] : m_text)
         for (const auto& [key, entry] : icons)

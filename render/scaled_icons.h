@@ -10,24 +10,23 @@
 
 #include "render/icon_map.h"
 #include "render/layout_table.h"
+#include "render/text_looks.h"
 
 class CScaledIcons {
 public:
-    // The text icons of `names` at `side` pixels in the colours of the last SetTextColours.
-    const IconMap& Text(int side, const LayoutNames& names);
+    // The text icons of `looks` at `side` pixels; `looks` is the same until the next ClearText.
+    const IconMap& Text(int side, const TextLooks& looks);
     // The flag icons of `names` at `side` pixels (render/flag_icon_sides.h).
     const IconMap& Flags(int side, const LayoutNames& names, const std::wstring& iconFolder,
                          HINSTANCE resourceModule);
 
-    // New colours: the text sets drawn so far are dropped and drawn again on demand.
-    void SetTextColours(DWORD textColor, DWORD background);
-    // The language whose text icon `icon` is, at any side held here.
-    std::optional<LayoutKey> TextIconLanguage(HICON icon) const;
+    // New looks: the text sets drawn so far are dropped and drawn again on demand.
+    void ClearText() { m_text.clear(); }
+    // The key of the text icon `icon`, at any side held here.
+    std::optional<LayoutId> TextIconKey(HICON icon) const;
     void Clear();
 
 private:
     std::map<int, IconMap> m_text;
     std::map<int, IconMap> m_flags;
-    DWORD m_textColor = 0;
-    DWORD m_background = 0;
 };

@@ -47,4 +47,5 @@ void CSettingsStore::SaveToRegistry() {
         RegSetValueExW(key.get(), name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
                        static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
     }
+    for (const std::wstring& name : m_setRemoved) RegDeleteValueW(key.get(), name.c_str());
 }

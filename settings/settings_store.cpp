@@ -76,6 +76,11 @@ bool CSettingsStore::GetBool(const std::wstring& name, bool defaultValue) {
 
 void CSettingsStore::SetString(const std::wstring& name, const std::wstring& text) {
     m_mapValues[name] = text;
+    m_setRemoved.erase(name);
+}
+
+void CSettingsStore::Remove(const std::wstring& name) {
+    if (m_mapValues.erase(name)) m_setRemoved.insert(name);
 }
 
 void CSettingsStore::SetInt(const std::wstring& name, int32_t value) { SetString(name, IntToText(value)); }

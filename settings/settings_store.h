@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "settings/ini_file.h"
@@ -36,6 +37,9 @@ public:
     void SetString(const std::wstring& name, const std::wstring& text);
     void SetInt(const std::wstring& name, int32_t value);
     void SetBool(const std::wstring& name, int value);
+    // Drops the value: the next Save deletes it from the registry (the INI file is written
+    // without it). Setting it again keeps it.
+    void Remove(const std::wstring& name);
 
     bool UsesIniFile() const { return m_bIniFile; }
     // The INI file opened but could not be read whole: Save leaves it alone this run.
@@ -55,6 +59,7 @@ private:
     std::wstring m_strProduct;
     std::wstring m_strKeyPath;
     ValueMap m_mapValues;
+    std::set<std::wstring> m_setRemoved;  // removed since the load, to delete from the registry
     bool m_bIniFile = false;
     bool m_bIniReadFailed = false;
     std::wstring m_strIniPath;

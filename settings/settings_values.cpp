@@ -28,6 +28,7 @@ void LoadSettingsValues(CSettingsStore& store, SettingsValues& values,
     if (values.m_nShowAt < kShowAtCaret || values.m_nShowAt > kShowAtPointer) values.m_nShowAt = kShowAtCaret;
     values.m_nShowForMs = store.GetInt(L"m_nShowForMs", 0);
     if (values.m_nShowForMs < 0 || values.m_nShowForMs > kLongestShowForMs) values.m_nShowForMs = 0;
+    values.m_mapLayoutLooks = ReadLayoutLooks(store.Values());
 }
 
 void SaveSettingsValues(CSettingsStore& store, const SettingsValues& values) {
@@ -46,5 +47,8 @@ void SaveSettingsValues(CSettingsStore& store, const SettingsValues& values) {
     store.SetString(L"m_strExcludedPrograms", values.m_strExcludedPrograms);
     store.SetInt(L"m_nShowAt", values.m_nShowAt);
     store.SetInt(L"m_nShowForMs", values.m_nShowForMs);
+    LayoutLookWrites looks = LayoutLookWritesFor(store.Values(), values.m_mapLayoutLooks);
+    for (const std::wstring& name : looks.remove) store.Remove(name);
+    for (const auto& [name, text] : looks.set) store.SetString(name, text);
     store.Save();
 }

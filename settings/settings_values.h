@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "settings/layout_look.h"
 #include "settings/show_settings.h"
 
 class CSettingsStore;
@@ -32,6 +33,9 @@ struct SettingsValues {
     std::wstring m_strExcludedPrograms;      // executable names, '|' between them
     int32_t m_nShowAt = kShowAtCaret;        // beside the caret, the caret else the pointer, the pointer
     int32_t m_nShowForMs = 0;                // 0 always; else shown this long after a change, then faded
+    // The layouts the user gave a look of their own, installed or not: one value each in the
+    // store (settings/layout_look.h).
+    LayoutLooks m_mapLayoutLooks;
 };
 
 // Initialises `store` (which loads it) and reads the values, taking defaults for missing ones.

@@ -29,6 +29,16 @@ uintptr_t ParseLayoutName(std::wstring_view name) {
     return value;
 }
 
+std::optional<std::wstring> LayoutNameOfId(uint32_t id) {
+    static constexpr wchar_t kDigits[] = L"0123456789ABCDEF";
+    const uint32_t word = id >> 16;
+    if ((word & 0xF000) == 0xF000) return std::nullopt;
+    const uint32_t name = (word & 0xF000) == 0xE000 ? id : word == 0 ? id & 0xFFFF : word;
+    std::wstring text;
+    for (int shift = 28; shift >= 0; shift -= 4) text += kDigits[(name >> shift) & 0xF];
+    return text;
+}
+
 bool IsConsoleWindowClass(std::wstring_view className) {
     return className == L"ConsoleWindowClass";
 }

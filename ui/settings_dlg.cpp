@@ -14,6 +14,7 @@
 #include "tracking/indicator_position.h"
 #include "geometry/indicator_side.h"
 #include "ui/excluded_programs_dlg.h"
+#include "ui/layout_looks_setup.h"
 #include "ui/settings_choices.h"
 
 namespace {
@@ -99,12 +100,12 @@ std::optional<LRESULT> CSettingsDlg::HandleMessage(UINT uMsg, WPARAM wParam, LPA
             if (HIWORD(wParam) == CBN_SELCHANGE) return OnShowForSelChange();
             break;
         }
-        return std::nullopt;
+        return m_pLooksPanel ? m_pLooksPanel->OnCommand(wParam) : std::nullopt;
     case WM_NOTIFY:
         // Every notification of the trackbar, whatever its code: its custom-draw notifications
         // arrive while the thumb is dragged.
         if (reinterpret_cast<const NMHDR*>(lParam)->idFrom == IDC_TRANSPARENCY) return OnTransparencyNotify();
-        return std::nullopt;
+        return m_pLooksPanel ? m_pLooksPanel->OnNotify(lParam) : std::nullopt;
     case WM_DPICHANGED:
         // The dialog manager rescales the dialog and its own font; the fonts and the preview made
         // here follow once it is done.
@@ -173,6 +174,7 @@ LRESULT CSettingsDlg::OnInitDialog() {
     FindPreviewBand();
     CreatePointerSample();
     CreatePreview();
+    m_pLooksPanel = std::make_unique<CLayoutLooksPanel>(m_hWnd, LayoutLooksSetup(main, [this] { UpdatePreview(); }));
     OnShowAt();
     SetTimer(m_hWnd, kBlinkTimerId, GetCaretBlinkTime(), nullptr);
     // No initial focus from the dialog manager.
@@ -257,8 +259,8 @@ LRESULT CSettingsDlg::OnMomentTimer() {
     if (m_nMomentStep < kMomentFadeSteps) {
         CMainDlg& main = *m_pMainDlg;
         const int alpha = TransparencyPos() * (kMomentFadeSteps - m_nMomentStep) / kMomentFadeSteps;
-        main.RefreshIndicator(main.m_hklCurrent, m_pPreview.get(), IsChecked(m_hwndViewFlag),
-                              IsChecked(m_hwndSizeLarge), static_cast<BYTE>(alpha));
+        main.ShowPreview(m_pLooksPanel->SelectedLayout(), m_pPreview.get(), IsChecked(m_hwndViewFlag),
+                         IsChecked(m_hwndSizeLarge), static_cast<BYTE>(alpha));
         SetTimer(m_hWnd, kMomentTimerId, kMomentFadeStepMs, nullptr);
     } else if (m_nMomentStep == kMomentFadeSteps) {
         ShowWindow(m_pPreview->Hwnd(), SW_HIDE);
@@ -374,7 +376,9 @@ LRESULT CSettingsDlg::OnBlinkTimer() {
 }
 
 LRESULT CSettingsDlg::OnApply() {
+    if (!m_pLooksPanel->CheckLabel()) return 0;
     CMainDlg& main = *m_pMainDlg;
+    main.m_mapLayoutLooks = m_pLooksPanel->Looks();
     main.m_bViewFlag = IsChecked(m_hwndViewFlag) ? 1 : 0;
     main.m_bViewLarge = IsChecked(m_hwndSizeLarge) ? 1 : 0;
     main.m_crIconAcronym = m_crText;
@@ -431,9 +435,11 @@ void CSettingsDlg::UpdatePreview() {
     const BOOL flag = IsChecked(m_hwndViewFlag);
     // The main dialog's own icon sets: the tray takes the new colours at once, the real
     // indicator at its next refresh (Cancel rebuilds them from the unchanged values).
-    if (!flag) main.CreateAcronymIcons(m_crText, BackgroundWithAlpha());
-    main.RefreshIndicator(main.m_hklCurrent, m_pPreview.get(), flag, IsChecked(m_hwndSizeLarge),
-                          static_cast<BYTE>(TransparencyPos()));
+    if (!flag) main.CreateAcronymIcons(m_crText, BackgroundWithAlpha(), m_pLooksPanel->Looks());
+    m_pLooksPanel->SetCommonColours(m_crText, BackgroundWithAlpha());
+    // The preview shows the layout selected in the list; the tray the current one.
+    main.ShowPreview(m_pLooksPanel->SelectedLayout(), m_pPreview.get(), flag, IsChecked(m_hwndSizeLarge),
+                     static_cast<BYTE>(TransparencyPos()));
     // Placed once this message is done: the size may have changed with it.
     PostMessageW(m_hWnd, WM_COMMAND, IDC_POS_TOP_LEFT, 0);
 }

@@ -13,6 +13,7 @@
 #include "framework/hyperlink.h"
 #include "framework/unique_handle.h"
 #include "render/indicator_wnd.h"
+#include "ui/layout_looks_panel.h"
 
 class CMainDlg;
 
@@ -69,6 +70,7 @@ private:
 
     CMainDlg* m_pMainDlg;
     std::unique_ptr<CIndicatorWnd> m_pPreview;  // from WM_INITDIALOG to WM_DESTROY
+    std::unique_ptr<CLayoutLooksPanel> m_pLooksPanel;  // from WM_INITDIALOG on
     const std::map<WORD, std::wstring>* m_pUILanguages;
     WORD m_wLanguageID;  // only to select the current language in the list
     CHyperLink m_hlEmail;

@@ -29,6 +29,8 @@ constexpr Pixel kRed{0, 0, 255, 255}, kGreen{0, 255, 0, 255}, kBlue{255, 0, 0, 2
     kCyan{255, 255, 0, 255}, kWhite{255, 255, 255, 255};
 constexpr POINT kWhere{400, 300};
 constexpr LayoutKey kEnglish = 0x0409, kRussian = 0x0419, kUkrainian = 0x0422;
+// Text icons are a layout's: keyed by the whole id.
+constexpr LayoutId kEnglishLayout = 0x04090409, kRussianLayout = 0x04190419, kUkrainianLayout = 0x04220422;
 
 HKL Layout(UINT_PTR value) { return reinterpret_cast<HKL>(value); }
 
@@ -199,6 +201,7 @@ TEST_F(RefreshIndicator, WithoutAWindowOnlyTheTrayIsUpdated) {
 
 TEST_F(RefreshIndicator, TextIconsAreRebuiltInTheGivenColours) {
     dlg->m_mapAbbrevNames = {{kEnglish, L"ENU"}, {kRussian, L""}, {kUkrainian, L"U"}};
+    dlg->m_vecLayoutIds = {kEnglishLayout, kRussianLayout, kUkrainianLayout};
     const HICON old = dlg->m_mapTextIconsSmall.at(kEnglish).get();
     dlg->CreateAcronymIcons(0x00FF0000, 0xFF00FFFF);
     EXPECT_FALSE(IconIsAlive(old));
@@ -215,7 +218,7 @@ TEST_F(RefreshIndicator, TextIconsAreRebuiltInTheGivenColours) {
                 EXPECT_EQ(px.a, 255);
                 letters += px.b > px.r;  // blue letters on yellow
             }
-            if (language == kRussian) {
+            if (language == kRussianLayout) {
                 EXPECT_EQ(letters, 0);  // no name, no letters: only the background
             } else {
                 EXPECT_GT(letters, size);
@@ -223,8 +226,8 @@ TEST_F(RefreshIndicator, TextIconsAreRebuiltInTheGivenColours) {
         }
     }
     // A one-letter acronym is its own picture, not the two-letter one.
-    EXPECT_NE(ReadIcon(dlg->m_mapTextIconsLarge.at(kUkrainian).get()).pixels,
-              ReadIcon(dlg->m_mapTextIconsLarge.at(kEnglish).get()).pixels);
+    EXPECT_NE(ReadIcon(dlg->m_mapTextIconsLarge.at(kUkrainianLayout).get()).pixels,
+              ReadIcon(dlg->m_mapTextIconsLarge.at(kEnglishLayout).get()).pixels);
 }
 
 // The tray borrows a text icon; rebuilding the icons must not leave it holding a destroyed one,
@@ -235,14 +238,16 @@ TEST_F(RefreshIndicator, RebuiltTextIconsNeverLeaveTheTrayWithADestroyedIcon) {
     dlg->RefreshIndicator(Layout(0x04090409), nullptr, FALSE, FALSE, 255);
     ASSERT_EQ(dlg->m_hIcon, dlg->m_mapTextIconsSmall.at(kEnglish).get());
 
+    dlg->m_vecLayoutIds = {kEnglishLayout, kRussianLayout};
     dlg->CreateAcronymIcons(0x00000000, 0xFFFFFFFF);
-    EXPECT_EQ(dlg->m_hIcon, dlg->m_mapTextIconsSmall.at(kEnglish).get());
+    EXPECT_EQ(dlg->m_hIcon, dlg->m_mapTextIconsSmall.at(kEnglishLayout).get());
     EXPECT_TRUE(IconIsAlive(dlg->m_hIcon));
 
     // English is gone from the table: the tray falls back to the program's icon.
     dlg->m_mapAbbrevNames = {{kRussian, L"RU"}};
+    dlg->m_vecLayoutIds = {kRussianLayout};
     dlg->CreateAcronymIcons(0x00000000, 0xFFFFFFFF);
-    EXPECT_FALSE(dlg->m_mapTextIconsSmall.contains(kEnglish));
+    EXPECT_FALSE(dlg->m_mapTextIconsSmall.contains(kEnglishLayout));
     EXPECT_EQ(dlg->m_hIcon, reinterpret_cast<HICON>(SendMessageW(dlg->Hwnd(), WM_GETICON, ICON_SMALL, 0)));
 
     // A flag in the tray is not the text maps' business.
@@ -299,6 +304,7 @@ TEST_F(RefreshIndicator, CapsLockMarksTheWindowAndTheTrayOnlyWhileOnAndWanted) {
 // one, whether the picture is an acronym or a flag.
 TEST_F(RefreshIndicator, NewColoursHandTheTrayTheNewMarkedPicture) {
     dlg->m_mapAbbrevNames = {{kEnglish, L"EN"}};
+    dlg->m_vecLayoutIds = {kEnglishLayout};
     dlg->CreateAcronymIcons(0x00000000, 0xFFFFFFFF);
     dlg->m_bCapsLockOn = true;
     dlg->m_bShowCapsLock = TRUE;
@@ -307,18 +313,18 @@ TEST_F(RefreshIndicator, NewColoursHandTheTrayTheNewMarkedPicture) {
         dlg->RefreshIndicator(Layout(0x04090409), nullptr, flag, FALSE, 255);
         const HICON before = dlg->m_hIcon;
         ASSERT_EQ(dlg->m_capsLockIcons.SourceOf(before),
-                  (flag ? dlg->m_mapFlagIconsSmall : dlg->m_mapTextIconsSmall).at(kEnglish).get());
+                  FindLayoutIcon(flag ? dlg->m_mapFlagIconsSmall : dlg->m_mapTextIconsSmall, kEnglishLayout));
         dlg->CreateAcronymIcons(RGB(255, 0, 0), 0xFFFFFFFF);
         ASSERT_TRUE(IconIsAlive(dlg->m_hIcon));
         EXPECT_EQ(dlg->m_capsLockIcons.SourceOf(dlg->m_hIcon),
-                  (flag ? dlg->m_mapFlagIconsSmall : dlg->m_mapTextIconsSmall).at(kEnglish).get());
+                  FindLayoutIcon(flag ? dlg->m_mapFlagIconsSmall : dlg->m_mapTextIconsSmall, kEnglishLayout));
         // The bar has the new colour.
         EXPECT_EQ(ReadIcon(dlg->m_hIcon).At(5, 14), (Pixel{0, 0, 255, 255}));
         // The mark no longer wanted (Apply with "Show Caps Lock" off rebuilds the icons first):
         // the tray gets the plain picture.
         dlg->m_bShowCapsLock = FALSE;
         dlg->CreateAcronymIcons(0x00000000, 0xFFFFFFFF);
-        EXPECT_EQ(dlg->m_hIcon, (flag ? dlg->m_mapFlagIconsSmall : dlg->m_mapTextIconsSmall).at(kEnglish).get());
+        EXPECT_EQ(dlg->m_hIcon, FindLayoutIcon(flag ? dlg->m_mapFlagIconsSmall : dlg->m_mapTextIconsSmall, kEnglishLayout));
         dlg->m_bShowCapsLock = TRUE;
     }
 }
@@ -332,14 +338,19 @@ TEST_F(MainDlgIcons, AnIterationBuildsItsTablesIconsAndHiddenIndicatorAndRelease
     ASSERT_FALSE(expected.empty());
     EXPECT_EQ(dlg->m_mapAbbrevNames, expected);
     EXPECT_EQ(reinterpret_cast<UINT_PTR>(dlg->m_hklCurrent), expected.begin()->first);
-    for (const IconMap* map : {&dlg->m_mapFlagIconsLarge, &dlg->m_mapFlagIconsSmall, &dlg->m_mapTextIconsSmall,
-                               &dlg->m_mapTextIconsLarge}) {
+    for (const IconMap* map : {&dlg->m_mapFlagIconsLarge, &dlg->m_mapFlagIconsSmall}) {
         ASSERT_EQ(map->size(), expected.size());
         for (const auto& [language, name] : expected) EXPECT_NE(FindIcon(*map, language), nullptr);
     }
+    // The text icons are one per installed layout.
+    EXPECT_EQ(dlg->m_vecLayoutIds, LoadedLayoutIds());
+    for (const IconMap* map : {&dlg->m_mapTextIconsSmall, &dlg->m_mapTextIconsLarge}) {
+        ASSERT_EQ(map->size(), dlg->m_vecLayoutIds.size());
+        for (LayoutId id : dlg->m_vecLayoutIds) EXPECT_NE(FindIcon(*map, id), nullptr);
+    }
     const LayoutKey first = expected.begin()->first;
     // Default colours: black letters on opaque white.
-    const Picture text = ReadIcon(dlg->m_mapTextIconsLarge.at(first).get());
+    const Picture text = ReadIcon(FindLayoutIcon(dlg->m_mapTextIconsLarge, first));
     ASSERT_EQ(text.width, 24);
     EXPECT_EQ(text.At(0, 0), kWhite);
     // No Icons folder beside the test program: the shared question mark, in both sizes.
@@ -360,7 +371,8 @@ TEST_F(MainDlgIcons, AnIterationBuildsItsTablesIconsAndHiddenIndicatorAndRelease
     EXPECT_EQ(rc.right - rc.left, 24);
     EXPECT_EQ(rc.bottom - rc.top, 24);
 
-    const HICON textIcon = dlg->m_mapTextIconsSmall.at(first).get();
+    const HICON textIcon = FindLayoutIcon(dlg->m_mapTextIconsSmall, first);
+    ASSERT_TRUE(textIcon);
     const HICON questionMark = dlg->m_mapFlagIconsSmall.at(first).get();
     DestroyWindow(dlg->Hwnd());
     EXPECT_EQ(dlg->m_pIndicator, nullptr);

@@ -78,11 +78,11 @@ protected:
         dlg->m_bViewTrayLang = 1;
         dlg->m_bViewFlag = FALSE;
         own = LOWORD(reinterpret_cast<UINT_PTR>(GetKeyboardLayout(0)));
-        for (LayoutKey key : {kEnglish, kRussian, own}) {
-            if (dlg->m_mapTextIconsSmall.contains(key)) dlg->m_mapTextIconsSmall.erase(key);
-            dlg->m_mapTextIconsSmall.emplace(
+        // One icon per language: every layout of a language finds it.
+        dlg->m_mapTextIconsSmall.clear();
+        for (LayoutKey key : {kEnglish, kRussian, own})
+            dlg->m_mapTextIconsSmall.try_emplace(
                 key, MapIcon::Owned(SolidIcon(16, Pixel{0, 0, static_cast<BYTE>(key), 255})));
-        }
     }
     void TearDown() override {
         if (dlg && dlg->Hwnd()) DestroyWindow(dlg->Hwnd());

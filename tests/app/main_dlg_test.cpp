@@ -232,7 +232,7 @@ TEST_F(MainDlgTest, DisplayChangesWhileRunningGiveTheTrayTheLayoutsPictureForThe
         SCOPED_TRACE(c.what);
         for (BOOL flag : {TRUE, FALSE}) {
             dlg->m_bViewFlag = flag;
-            const HICON expected = (flag ? dlg->m_mapFlagIconsSmall : dlg->m_mapTextIconsSmall).at(first).get();
+            const HICON expected = FindLayoutIcon(flag ? dlg->m_mapFlagIconsSmall : dlg->m_mapTextIconsSmall, first);
             ASSERT_NE(expected, nullptr);
             dlg->m_hklLast = reinterpret_cast<HKL>(static_cast<UINT_PTR>(first));
             dlg->m_bViewTrayLang = 1;

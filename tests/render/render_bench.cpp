@@ -3,7 +3,8 @@
 // one font per icon as it once was and with one font for the whole set, at the sides of 96, 144
 // and 192 DPI; one acronym icon; loading the flags of ten languages at the sides a file holds and
 // at one it must be shrunk to; one paint of the indicator window; and one placement next to a
-// caret, with and without the DPI and work-area look-ups; the pictures of the six input method
+// caret, with and without the DPI and work-area look-ups; the text icons of ten layouts with four
+// looks of their own beside the same with the common look; the pictures of the six input method
 // modes at each side beside the six acronyms of the same run, in text view and as badges on a
 // flag beside the Caps Lock twins of the same flag. Not a test: nothing here passes or
 // fails.
@@ -20,6 +21,7 @@
 
 #include "render/acronym_icon.h"
 #include "render/acronym_icon_maps.h"
+#include "render/text_looks.h"
 #include "framework/dpi.h"
 #include "render/flag_icon_sides.h"
 #include "render/flag_icons.h"
@@ -83,6 +85,24 @@ int main() {
         Report(("10 text icons at " + size + ", one font per icon").c_str(), 51, [&] { IconMap icons = onePerIcon(side); });
         Report(("10 text icons at " + size + ", one font per set").c_str(), 51,
                [&] { IconMap icons = DrawAcronymIcons(ten, side, 0, 0xFFFFFFFF); });
+    }
+    // The layouts' own looks: ten layouts (two of them a second layout of a language), four with a
+    // label and colours of their own, beside the same ten with the common look.
+    {
+        std::vector<LayoutId> layouts;
+        for (const auto& [key, name] : ten) layouts.push_back(key << 16 | key);
+        layouts[0] = 0xF0020409;
+        layouts[1] = 0xF0010419;
+        const LayoutLooks own{{0xF0020409, {L"DV", 0x000000FF, std::nullopt}},
+                              {0xF0010419, {L"\u0419\u0426", std::nullopt, 0xFF00C000}},
+                              {0x04090409, {L"US2", 0x00FF0000, 0xFFFFFFE0}},
+                              {0x04220422, {L"UA", std::nullopt, std::nullopt}}};
+        for (const auto& [what, looks] : {std::pair{"common look", LayoutLooks{}}, std::pair{"4 own looks", own}})
+            Report((std::string("10 layouts' text icons, 16+24, ") + what).c_str(), 51, [&] {
+                const TextLooks table = BuildTextLooks(layouts, ten, looks, 0, 0xFFFFFFFF);
+                IconMap small = DrawTextIcons(table, 16);
+                IconMap large = DrawTextIcons(table, 24);
+            });
     }
     Report("CreateAcronymIcon, one 24 pixel icon", 201, [] { UniqueHicon icon = CreateAcronymIcon(L"EN", true, 0, 0xFFFFFFFF); });
     Report("CreateAcronymIcon, one 16 pixel icon", 201, [] { UniqueHicon icon = CreateAcronymIcon(L"EN", false, 0, 0xFFFFFFFF); });

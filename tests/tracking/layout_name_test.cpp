@@ -39,6 +39,18 @@ TEST_P(ParseLayoutNameTest, Value) {
 
 INSTANTIATE_TEST_SUITE_P(Table, ParseLayoutNameTest, ::testing::ValuesIn(kNames));
 
+TEST(LayoutNameOfId, TheLayoutWordNamesTheLayoutUnlessItIsALayoutNumber) {
+    const struct {
+        uint32_t id;
+        std::optional<std::wstring> name;
+    } cases[] = {
+        {0x04090409, L"00000409"}, {0x04190419, L"00000419"}, {0x04090809, L"00000409"},
+        {0x00000409, L"00000409"}, {0xE0010411, L"E0010411"}, {0xE0200804, L"E0200804"},
+        {0xF0020409, std::nullopt}, {0xF0010419, std::nullopt}, {0xFFFF0409, std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(LayoutNameOfId(c.id), c.name) << std::hex << c.id;
+}
+
 TEST(ParseLayoutNameTest, StopsAtTheEndOfTheView) {
     const wchar_t buffer[] = L"0000040912345";
     EXPECT_EQ(ParseLayoutName(std::wstring_view(buffer, 8)), 0x409u);

@@ -113,6 +113,19 @@ TEST_F(SettingsStoreRegistry, GettersConvertAndInsertOnlyMissingNames) {
     EXPECT_EQ(store.GetString(L"neg", L""), L"-2147483648");
 }
 
+TEST_F(SettingsStoreRegistry, RemovedValuesAreDeletedOnSaveUnlessSetAgain) {
+    for (const wchar_t* name : {L"gone", L"back", L"kept"}) product.SetString(name, L"1");
+    CSettingsStore store = Loaded();
+    store.Remove(L"gone");
+    store.Remove(L"back");
+    store.Remove(L"never there");
+    store.SetString(L"back", L"2");
+    EXPECT_EQ(store.Values(), (ValueMap{{L"back", L"2"}, {L"kept", L"1"}}));
+    store.Save();
+    EXPECT_EQ(product.Values(), (std::map<std::wstring, Value>{
+                                    {L"back", {REG_SZ, L"2"}}, {L"kept", {REG_SZ, L"1"}}}));
+}
+
 TEST_F(SettingsStoreRegistry, NamesAreCaseSensitive) {
     product.SetString(L"First", L"FALSE");
     CSettingsStore store = Loaded();

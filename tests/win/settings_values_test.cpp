@@ -160,6 +160,61 @@ TEST_F(SettingsValuesTest, ShowAtAndShowForOutOfRangeReadAsTheirDefaults) {
     }
 }
 
+// Each layout's look is a short value of its own: a malformed one is skipped alone, one of a
+// newer copy or of a layout not installed stays, and a look back to common leaves no value.
+TEST_F(SettingsValuesTest, LayoutLooksAreOneValueEachInTheRegistryAndInTheIniFile) {
+    for (bool ini : {false, true}) {
+        SCOPED_TRACE(ini ? "INI file" : "registry");
+        const std::map<std::wstring, std::wstring> stored{
+            {L"LayoutLook.04090409", L"US,,"},
+            {L"LayoutLook.F0020409", L"DV,255,-16777216,later"},
+            {L"LayoutLook.04190419", L"TOOLONG,,"},
+            {L"LayoutLook.04230423", L"BY,,"},
+        };
+        std::string file = "\xEF\xBB\xBF";
+        for (const auto& [name, text] : stored) {
+            if (ini) {
+                std::string line;
+                for (wchar_t ch : name + L" = " + text) line += static_cast<char>(ch);
+                file += line + "\r\n";
+            } else {
+                key.SetString(name, text);
+            }
+        }
+        if (ini) WriteBytes(dir.File(L"Orvane.ini"), file);
+        const SettingsValues loaded = Run([](SettingsValues& v) {
+            v.m_mapLayoutLooks.erase(0x04090409);
+            v.m_mapLayoutLooks[0x04220422] = {L"\u0423\u041A", 0x000000FF, std::nullopt};
+        });
+        EXPECT_EQ(loaded.m_mapLayoutLooks, (LayoutLooks{{0x04090409, {L"US", std::nullopt, std::nullopt}},
+                                                         {0xF0020409, {L"DV", 255, 0xFF000000}},
+                                                         {0x04230423, {L"BY", std::nullopt, std::nullopt}}}));
+        const std::map<std::wstring, std::wstring> expected{
+            {L"LayoutLook.F0020409", L"DV,255,-16777216,later"},
+            {L"LayoutLook.04190419", L"TOOLONG,,"},
+            {L"LayoutLook.04230423", L"BY,,"},
+            {L"LayoutLook.04220422", L"\u0423\u041A,255,"},
+        };
+        std::map<std::wstring, std::wstring> saved;
+        if (ini) {
+            CSettingsStore store([this] { return std::optional(dir.File(L"Orvane.exe")); });
+            store.Init(kVendorKeyName, kProductName);
+            for (const auto& [name, text] : store.Values())
+                if (name.starts_with(L"LayoutLook.")) saved[name] = text;
+            EXPECT_TRUE(key.Values().empty());
+        } else {
+            for (const auto& [name, value] : key.Values())
+                if (name.starts_with(L"LayoutLook.")) saved[name] = value.text;
+        }
+        EXPECT_EQ(saved, expected);
+        EXPECT_EQ(Run().m_mapLayoutLooks, (LayoutLooks{{0xF0020409, {L"DV", 255, 0xFF000000}},
+                                                        {0x04230423, {L"BY", std::nullopt, std::nullopt}},
+                                                        {0x04220422, {L"\u0423\u041A", 255, std::nullopt}}}));
+        DeleteFileW(dir.File(L"Orvane.ini").c_str());
+        RegDeleteTreeW(HKEY_CURRENT_USER, kKeyPath.c_str());
+    }
+}
+
 TEST_F(SettingsValuesTest, WithAnIniFileTheRegistryIsNeitherReadNorWritten) {
     key.SetString(L"m_bViewFlag", L"FALSE");
     key.SetString(L"First", L"FALSE");
