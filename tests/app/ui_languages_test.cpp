@@ -339,7 +339,7 @@ void ExpectTheEnglishControls(const DialogTemplateEx& d, const DialogTemplateEx&
 
 TEST(UILanguagesTest, EveryLanguagesSettingsDialogHasTheEnglishControlsAndItsOwnTexts) {
     const DialogTemplateEx english = ReadDialogTemplateEx(LoadLangResource(kSelf, 9, RT_DIALOG, IDD_SETTINGS));
-    ASSERT_EQ(english.items.size(), 41u);
+    ASSERT_EQ(english.items.size(), 56u);
     for (const auto& [lang, name] : kLanguages) {
         SCOPED_TRACE(lang);
         const void* data = OwnDialogTemplate(IDD_SETTINGS, lang);
