@@ -22,6 +22,7 @@
 #include "render/caps_lock_mark.h"
 #include "render/flag_icon_sides.h"
 #include "render/layout_table.h"
+#include "tests/e2e/e2e_host_input.h"
 #include "tests/e2e/settings_dialog_fixture.h"
 #include "tests/fixtures/fixture_protocol.h"
 #include "tests/render/screen_picture.h"
@@ -138,28 +139,6 @@ bool ShowsOpaquePartAt(const Picture& shown, HICON icon, std::string* why) {
         }
     if (opaque == 0) *why = "the flag has no opaque pixel";
     return opaque > 0;
-}
-
-// Caps Lock as the X server has it: a key press through XTest (xdotool) reaches Wine like one
-// from the keyboard. A Wine process starts a Unix program without a process handle to wait on:
-// the toggle is polled for instead.
-bool PressCapsLock() {
-    std::wstring command = L"\"" + testing_support::HostPath("/usr/bin/xdotool") + L"\" key Caps_Lock";
-    STARTUPINFOW si{sizeof si};
-    PROCESS_INFORMATION pi{};
-    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
-        return false;
-    if (pi.hProcess) CloseHandle(pi.hProcess);
-    if (pi.hThread) CloseHandle(pi.hThread);
-    return true;
-}
-
-// This thread never has the keyboard: GetKeyState gives it the system's state (what Orvane reads).
-bool CapsLockOn() { return (GetKeyState(VK_CAPITAL) & 1) != 0; }
-
-bool SetCapsLock(bool on) {
-    if (CapsLockOn() == on) return true;
-    return PressCapsLock() && WaitUntil([&] { return CapsLockOn() == on; });
 }
 
 // `plain` with the Caps Lock mark of a `side` picture at its top-left corner in `barColour`.

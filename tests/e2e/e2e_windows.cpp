@@ -17,6 +17,12 @@ std::wstring ClassName(HWND window) {
     return name;
 }
 
+std::string Describe(POINT p) { return std::to_string(p.x) + "," + std::to_string(p.y); }
+
+std::string Describe(const RECT& rc) {
+    return "[" + Describe(POINT{rc.left, rc.top}) + " - " + Describe(POINT{rc.right, rc.bottom}) + "]";
+}
+
 bool IsShown(HWND window) { return (GetWindowLongW(window, GWL_STYLE) & WS_VISIBLE) != 0; }
 
 POINT TopLeft(HWND window) {

@@ -41,6 +41,10 @@ POINT TopLeft(HWND window);
 // Whether the window is shown with its top-left corner at `at`, now.
 bool IsShownAt(HWND window, POINT at);
 
+// A point and a rectangle on the screen, for messages.
+std::string Describe(POINT p);
+std::string Describe(const RECT& rc);
+
 // Whether a top-level window is shown (its WS_VISIBLE style). Unlike IsWindowVisible it also
 // answers for a window on another desktop, whose desktop window Wine does not count as visible.
 bool IsShown(HWND window);

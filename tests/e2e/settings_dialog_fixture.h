@@ -77,8 +77,6 @@ inline constexpr int kPositionRadios[] = {IDC_POS_TOP_LEFT,    IDC_POS_TOP_RIGHT
                                           IDC_POS_LEFT,        IDC_POS_RIGHT,
                                           IDC_POS_BOTTOM_LEFT, IDC_POS_BOTTOM_RIGHT};
 
-inline std::string Describe(POINT p) { return std::to_string(p.x) + "," + std::to_string(p.y); }
-
 // Waits until the window is shown with its top-left corner at `at`.
 inline bool ShownAt(HWND window, POINT at) {
     return WaitUntil([&] { return IsShownAt(window, at); });

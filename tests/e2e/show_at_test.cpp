@@ -1,0 +1,167 @@
+// Where the real program shows its indicator: beside the text cursor only (the default), by the
+// mouse pointer while no text cursor is found, or by the pointer always. The pointer is moved
+// through the X server; Wine 8 raises no event for that, so the fixture editor raises the one
+// Windows raises on every move, after the move. The indicator follows those events and nothing
+// else: no timer looks at the pointer.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/e2e/show_scenario.h"
+#include "tests/fixtures/fixture_protocol.h"
+
+namespace e2e {
+namespace {
+
+// The pointer over the screen's 1024 x 768 (the desktop of tools/e2e-desktop at 96 DPI); the
+// fixture editors stand clear of these places unless a case says otherwise.
+constexpr POINT kStartPointer{120, 140};
+
+class ShowAtTest : public ShowScenario {
+protected:
+    // Moves the pointer, raises its event and expects the indicator beside it.
+    void ExpectFollowed(HWND fixture, POINT to) {
+        SCOPED_TRACE(testing::Message() << "pointer to " << Describe(to));
+        ASSERT_TRUE(MovePointerAndTell(fixture, to));
+        std::string why;
+        EXPECT_TRUE(ShownBesidePointer(fixture, &why)) << why;
+    }
+};
+
+TEST_F(ShowAtTest, ByThePointerItStandsBesideThePointersPictureAndFollowsItToEveryEdge) {
+    ASSERT_TRUE(MovePointer(kStartPointer));
+    HWND fixture = StartCaretWindow(300, 200, 0);
+    ASSERT_TRUE(fixture);
+    ASSERT_NO_FATAL_FAILURE(StartProgram({{L"m_nShowAt", L"2"}}));
+    // From the start, without a move: the pointer is read as the program starts.
+    std::string why;
+    EXPECT_TRUE(ShownBesidePointer(fixture, &why)) << "at the start: " << why;
+
+    // A caret in the window in front changes nothing.
+    ShowCaret(fixture, 40, 10);
+    EXPECT_TRUE(StaysPut()) << Where();
+    EXPECT_TRUE(BesidePointer(PointerNow(), &why)) << "after a caret showed: " << why;
+
+    const RECT work = WorkAreaAt(kStartPointer);
+    const LONG right = GetSystemMetrics(SM_CXSCREEN) - 1, bottom = GetSystemMetrics(SM_CYSCREEN) - 1;
+    const POINT places[] = {
+        {150, 450},                             // clear of everything
+        {500, 300},                             // over the fixture editor, its own picture
+        {0, 0},          {right, 0},            // the corners, where the indicator goes
+        {0, bottom},     {right, bottom},       // to the other side of the picture
+        {right, 300},    {0, 300},              // the left and right edges
+        {500, 0},        {500, work.bottom - 1},  // the top edge, just above the taskbar
+        {700, bottom},                          // over the taskbar, outside the work area
+        {300, 500},                             // and back into the middle
+    };
+    for (const POINT& to : places) ExpectFollowed(fixture, to);
+    // The caret goes and comes again: still by the pointer.
+    SendMessageW(fixture, fixture::kCaretDestroy, 0, 0);
+    ShowCaret(fixture, 80, 10);
+    EXPECT_TRUE(StaysPut()) << Where();
+    EXPECT_TRUE(BesidePointer(PointerNow(), &why)) << why;
+}
+
+TEST_F(ShowAtTest, ByThePointerItStaysWhereItIsUntilTheMovesEventComes) {
+    ASSERT_TRUE(MovePointer(kStartPointer));
+    HWND fixture = StartCaretWindow(300, 200, 0);
+    ASSERT_TRUE(fixture);
+    ASSERT_NO_FATAL_FAILURE(StartProgram({{L"m_nShowAt", L"2"}}));
+    std::string why;
+    ASSERT_TRUE(ShownBesidePointer(fixture, &why)) << why;
+    const POINT before = TopLeft(m_indicator);
+
+    // Moved without the event: several ticks go by and the indicator stays (it follows events,
+    // it does not poll the pointer).
+    ASSERT_TRUE(MovePointer({600, 500}));
+    EXPECT_TRUE(StaysPut()) << Where() << ", was at " << Describe(before);
+    EXPECT_TRUE(IsShownAt(m_indicator, before)) << Where();
+    // The event brings it to the pointer at once.
+    ASSERT_EQ(SendMessageW(fixture, fixture::kCaretPointerMoved, 0, 0), 1);
+    EXPECT_TRUE(ShownBesidePointer(fixture, &why)) << why;
+}
+
+TEST_F(ShowAtTest, ByTheCaretElseThePointerItGoesToThePointerWhenNoCaretIsFoundAndBack) {
+    ASSERT_TRUE(MovePointer(kStartPointer));
+    HWND first = StartCaretWindow(300, 200, 0);
+    ASSERT_TRUE(first);
+    ASSERT_NO_FATAL_FAILURE(StartProgram({{L"m_nShowAt", L"1"}}));
+    std::string why;
+    // No caret anywhere at the start: by the pointer.
+    EXPECT_TRUE(ShownBesidePointer(first, &why)) << "at the start: " << why;
+
+    // A caret shows: beside it, and the pointer's moves leave it there.
+    RECT caret = ShowCaret(first, 40, 10);
+    EXPECT_TRUE(WaitUntil([&] { return IsShownAt(m_indicator, {caret.right, caret.bottom}); })) << Where();
+    ASSERT_TRUE(MovePointerAndTell(first, {150, 450}));
+    EXPECT_TRUE(StaysPut()) << Where();
+    EXPECT_TRUE(IsShownAt(m_indicator, {caret.right, caret.bottom})) << Where();
+
+    // The caret is destroyed: to the pointer, and it follows the pointer.
+    SendMessageW(first, fixture::kCaretDestroy, 0, 0);
+    EXPECT_TRUE(ShownBesidePointer(first, &why)) << "after the caret went: " << why;
+    ASSERT_NO_FATAL_FAILURE(ExpectFollowed(first, {200, 600}));
+
+    // The caret is back: beside it again.
+    caret = ShowCaret(first, 90, 20);
+    EXPECT_TRUE(WaitUntil([&] { return IsShownAt(m_indicator, {caret.right, caret.bottom}); })) << Where();
+
+    // A window without a caret comes to the front: to the pointer, and it follows.
+    HWND second = StartCaretWindow(500, 450, 1);
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(ShownBesidePointer(second, &why)) << "with a window without a caret in front: " << why;
+    ASSERT_NO_FATAL_FAILURE(ExpectFollowed(second, {150, 300}));
+
+    // Back to the window with the caret, which reports it again: beside it.
+    ASSERT_TRUE(BringToFront(first));
+    caret = ShowCaret(first, 60, 20);
+    EXPECT_TRUE(WaitUntil([&] { return IsShownAt(m_indicator, {caret.right, caret.bottom}); })) << Where();
+}
+
+TEST_F(ShowAtTest, ByTheCaretItNeverGoesToThePointer) {
+    ASSERT_TRUE(MovePointer(kStartPointer));
+    HWND fixture = StartCaretWindow(300, 200, 0);
+    ASSERT_TRUE(fixture);
+    ASSERT_NO_FATAL_FAILURE(StartProgram({{L"m_nShowAt", L"0"}}));
+    // No caret: hidden (once the start-up is over), whatever the pointer does.
+    EXPECT_TRUE(WaitUntil([&] { return !IsShown(m_indicator); })) << Where();
+    EXPECT_TRUE(StaysHidden()) << Where();
+    ASSERT_TRUE(MovePointerAndTell(fixture, {150, 450}));
+    EXPECT_TRUE(StaysHidden()) << Where();
+
+    const RECT caret = ShowCaret(fixture, 40, 10);
+    const POINT beside{caret.right, caret.bottom};
+    EXPECT_TRUE(WaitUntil([&] { return IsShownAt(m_indicator, beside); })) << Where();
+    ASSERT_TRUE(MovePointerAndTell(fixture, {600, 550}));
+    EXPECT_TRUE(StaysPut()) << Where();
+    EXPECT_TRUE(IsShownAt(m_indicator, beside)) << Where();
+
+    SendMessageW(fixture, fixture::kCaretDestroy, 0, 0);
+    EXPECT_TRUE(WaitUntil([&] { return !IsShown(m_indicator); })) << Where();
+    ASSERT_TRUE(MovePointerAndTell(fixture, {150, 300}));
+    EXPECT_TRUE(StaysHidden()) << Where();
+}
+
+TEST_F(ShowAtTest, ByThePointerItStaysAwayOverAProgramThatFillsItsMonitor) {
+    ASSERT_TRUE(MovePointer(kStartPointer));
+    HWND fixture = StartCaretWindow(300, 200, 0);
+    ASSERT_TRUE(fixture);
+    ASSERT_NO_FATAL_FAILURE(StartProgram({{L"m_nShowAt", L"2"}}));
+    std::string why;
+    ASSERT_TRUE(ShownBesidePointer(fixture, &why)) << why;
+
+    ASSERT_EQ(SendMessageW(fixture, fixture::kCaretFullScreen, 1, 0), 1);
+    EXPECT_TRUE(WaitUntil([&] { return !IsShown(m_indicator); })) << "still shown over the full screen: " << Where();
+    ASSERT_TRUE(MovePointerAndTell(fixture, {500, 400}));
+    EXPECT_TRUE(StaysHidden()) << Where();
+
+    // Back in its frame: by the pointer again.
+    ASSERT_EQ(SendMessageW(fixture, fixture::kCaretFullScreen, 0, 0), 1);
+    EXPECT_TRUE(ShownBesidePointer(fixture, &why)) << "after the full screen: " << why;
+    ASSERT_NO_FATAL_FAILURE(ExpectFollowed(fixture, {150, 450}));
+}
+
+}  // namespace
+}  // namespace e2e
