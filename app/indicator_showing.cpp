@@ -9,6 +9,7 @@
 void CMainDlg::ApplyShowSettings() {
     KillTimer(m_hWnd, kMomentTimerId);
     m_moment.SetShowFor(m_nShowForMs);
+    FollowPointerWhileShown();
     if (m_hklLast) PaintIndicator(reinterpret_cast<UINT_PTR>(m_hklLast), m_pIndicator.get(), m_bViewFlag,
                                   m_bViewLarge, IndicatorAlpha());
     // The choice just made is shown for a moment.
@@ -38,14 +39,20 @@ void CMainDlg::FollowShowAt() {
 
 void CMainDlg::GoToPointer() {
     m_bByPointer = true;
-    m_tracking.FollowPointer(true);
+    FollowPointerWhileShown();
     PlaceAtPointer(true);
 }
 
 void CMainDlg::LeavePointer() {
     if (!m_bByPointer) return;
     m_bByPointer = false;
-    m_tracking.FollowPointer(false);
+    FollowPointerWhileShown();
+}
+
+void CMainDlg::FollowPointerWhileShown() {
+    // While the moment is over, the pointer's moves wake nothing: the next change places the
+    // indicator where the pointer then is.
+    m_tracking.FollowPointer(m_bByPointer && m_moment.Visible());
 }
 
 void CMainDlg::PlaceAtPointer(bool recheckAway) {
@@ -78,6 +85,7 @@ void CMainDlg::StartMoment(bool placeNow) {
     const bool wasFading = m_moment.Fading();
     m_moment.Change();
     SetTimer(m_hWnd, kMomentTimerId, m_moment.NextTimerMs(), OnMomentTimer);
+    FollowPointerWhileShown();
     if (wasFading && m_hklLast)
         PaintIndicator(reinterpret_cast<UINT_PTR>(m_hklLast), m_pIndicator.get(), m_bViewFlag, m_bViewLarge,
                        IndicatorAlpha());
@@ -105,6 +113,7 @@ void CMainDlg::MomentTimerDue() {
         KillTimer(m_hWnd, kMomentTimerId);
     if (!m_moment.Visible()) {
         HideIndicator();
+        FollowPointerWhileShown();
         return;
     }
     if (m_hklLast)

@@ -208,6 +208,7 @@ private:
     // The indicator goes by the pointer and follows its moves, or stops following them.
     void GoToPointer();
     void LeavePointer();
+    void FollowPointerWhileShown();
     void PlaceAtPointer(bool recheckAway);
     LRESULT OnPointerMoved();
     // Puts the indicator where it belongs now: by the pointer, or beside the caret of the window
