@@ -82,11 +82,13 @@ void CMainDlg::ShowAtItsPlace() {
 
 void CMainDlg::StartMoment(bool placeNow) {
     if (m_moment.Always()) return;
-    const bool wasFading = m_moment.Fading();
+    // Drawn at a step of the fade: while fading, and while hidden after it, which keeps the
+    // last step's picture.
+    const bool dimmed = m_moment.Fading() || !m_moment.Visible();
     m_moment.Change();
     SetTimer(m_hWnd, kMomentTimerId, m_moment.NextTimerMs(), OnMomentTimer);
     FollowPointerWhileShown();
-    if (wasFading && m_hklLast)
+    if (dimmed && m_hklLast)
         PaintIndicator(reinterpret_cast<UINT_PTR>(m_hklLast), m_pIndicator.get(), m_bViewFlag, m_bViewLarge,
                        IndicatorAlpha());
     if (placeNow && !IndicatorVisible()) ShowAtItsPlace();
