@@ -211,4 +211,55 @@ TEST_F(LayoutTick, TheTrayFollowsTheLayoutOverAnExcludedProgram) {
     }
 }
 
+// "For a moment": each layout change shows the indicator again, by the pointer here (the
+// console in front has no caret the test could report), for the time chosen; ticks that find the
+// same layout leave it hidden. The end-to-end tests cannot change a layout at all under Wine.
+class LayoutMomentTick : public LayoutTick {
+protected:
+    static constexpr int kShowForMs = 200;
+
+    void SetUp() override {
+        store.product.SetString(L"m_nShowAt", L"2");
+        store.product.SetString(L"m_nShowForMs", std::to_wstring(kShowForMs));
+        LayoutTick::SetUp();
+    }
+
+    bool IndicatorShown() const { return IsWindowVisible(dlg->m_pIndicator->Hwnd()) != FALSE; }
+    // The moment runs on its own timer, which the wait lets through; a bound several times the
+    // time and its fade.
+    bool HiddenAfterTheMoment() const {
+        return WaitFor([&] { return !IndicatorShown(); }, 4 * kShowForMs + 1000);
+    }
+};
+
+TEST_F(LayoutMomentTick, EachLayoutChangeShowsTheIndicatorForAMoment) {
+    ASSERT_TRUE(dlg->m_pIndicator && dlg->m_pIndicator->Hwnd());
+    // The first layout found is a change; the tick after it takes up the pointer.
+    g_consoleLayoutName = L"00000419";
+    EXPECT_EQ(Tick(console.Get(), 0, true), kRussian);
+    Tick(console.Get(), 0, true);
+    EXPECT_TRUE(IndicatorShown()) << "not shown after the first layout";
+    EXPECT_TRUE(HiddenAfterTheMoment());
+
+    struct Step {
+        const char* what;
+        std::wstring name;
+        bool shown;
+    };
+    const Step steps[] = {
+        {"the same layout", L"00000419", false},
+        {"switched to English", L"00000409", true},
+        {"English again", L"00000409", false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        g_consoleLayoutName = step.name;
+        Tick(console.Get(), 0, true);
+        EXPECT_EQ(IndicatorShown(), step.shown);
+        if (step.shown) {
+            EXPECT_TRUE(HiddenAfterTheMoment());
+        }
+    }
+}
+
 }  // namespace

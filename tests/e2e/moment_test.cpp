@@ -20,6 +20,7 @@
 
 #include "tests/e2e/e2e_dialog.h"
 #include "tests/e2e/show_scenario.h"
+#include "tests/render/screen_picture.h"
 #include "tests/fixtures/fixture_protocol.h"
 
 namespace e2e {
@@ -37,12 +38,12 @@ constexpr int kLevelTolerance = 8;
 
 constexpr POINT kPointer{120, 140};
 
-// The indicator's level: its brightest pixel, the white background at the window's opacity
-// (without a compositor Wine blends a layered window against black). Read from the window's own
-// drawable, which Wine keeps as the screen shows it, where a screenshot sometimes shows what is
-// below.
+// The indicator's level: its brightest pixel on the screen, the white background at the
+// window's opacity (without a compositor Wine blends a layered window against black). Read from
+// the screen, not from the window's own drawable: that one goes as the window is hidden, and
+// reading it then is an error that ends this process.
 int Level(HWND indicator) {
-    const testing_support::Picture picture = WindowPixels(indicator);
+    const testing_support::Picture picture = testing_support::ReadScreen(ScreenRect(indicator));
     int level = 0;
     for (const auto& p : picture.pixels) level = std::max(level, (p.r + p.g + p.b) / 3);
     return level;
@@ -50,8 +51,7 @@ int Level(HWND indicator) {
 
 // One moment as it was watched.
 struct Moment {
-    bool shown = false;
-    bool placed = false;        // shown at its place at least once
+    bool shown = false;         // shown at its place
     bool hidden = false;        // hidden again within the bound
     std::vector<int> levels;    // each reading while shown
     std::string Levels() const {
@@ -81,10 +81,12 @@ protected:
 
     // Watches the moment of a change made at `since` (GetTickCount64): the indicator shows, and
     // its level is read over and over, as fast as the machine reads it, until it is hidden or the
-    // bound has passed. `placed` tells whether a shown indicator stands where it should.
+    // bound has passed. `placed` tells whether a shown indicator stands where it should; the
+    // readings begin once it does.
     Moment Watch(ULONGLONG since, const std::function<bool()>& placed) {
         Moment moment;
-        moment.shown = WaitUntil([&] { return IsShown(m_indicator); }, kHiddenBoundMs);
+        // At its place: the start-up shows the window for an instant where it was made.
+        moment.shown = WaitUntil([&] { return IsShown(m_indicator) && placed(); }, kHiddenBoundMs);
         while (moment.shown && GetTickCount64() - since < kHiddenBoundMs) {
             if (!IsShown(m_indicator)) {
                 moment.hidden = true;
@@ -94,7 +96,6 @@ protected:
             // Hidden while it was read: that reading shows nothing of it.
             if (!IsShown(m_indicator)) continue;
             moment.levels.push_back(level);
-            moment.placed = moment.placed || placed();
             Sleep(1);
         }
         return moment;
@@ -103,8 +104,7 @@ protected:
     // A whole moment: shown at its place at full opacity, then fading through levels that only
     // fall, at least one of them between full and none, and hidden within the bound.
     static void ExpectMoment(const Moment& moment, const std::string& place) {
-        ASSERT_TRUE(moment.shown) << "never shown";
-        EXPECT_TRUE(moment.placed) << "never at its place; last " << place;
+        ASSERT_TRUE(moment.shown) << "never shown at its place; last " << place;
         EXPECT_TRUE(moment.hidden) << "not hidden within " << kHiddenBoundMs << " ms; levels" << moment.Levels();
         size_t full = 0;
         while (full < moment.levels.size() && std::abs(moment.levels[full] - kOpacity) > kLevelTolerance) ++full;
@@ -118,6 +118,17 @@ protected:
         }
         EXPECT_TRUE(between) << "no level between full and none while fading; levels" << moment.Levels();
         EXPECT_TRUE(falling) << "the fade went up again; levels" << moment.Levels();
+    }
+
+    // Reports the caret at `x`, `y` in the window over and over until the starting program shows
+    // the indicator beside it (`caret`), within the moment of its start: one reported before its
+    // first tick has found the window in front is not taken up, and an editor the user types in
+    // reports its caret again and again.
+    bool ReportCaretUntilShown(HWND window, int x, int y, RECT* caret) {
+        return WaitUntil([&] {
+            *caret = ShowCaret(window, x, y);
+            return IsShownAt(m_indicator, {caret->right, caret->bottom});
+        }, kHiddenBoundMs);
     }
 
     // Where the indicator stands, for messages about a placement check.
@@ -146,22 +157,24 @@ TEST_F(MomentTest, ItShowsAfterTheStartFadesOutAndStaysHiddenWhenThePointerOrThe
 }
 
 // The keyboard focus goes to another window and back, each time without a caret: by the
-// pointer, where no caret is needed.
+// pointer, where no caret is needed. The second window comes once the start's moment is over:
+// a window the start-up of the program leaves in front may be another than the one that was.
 TEST_F(MomentTest, ItShowsAgainEachTimeAnotherWindowComesToTheFront) {
     ASSERT_TRUE(MovePointer(kPointer));
     HWND first = StartCaretWindow(300, 100, 0);
     ASSERT_TRUE(first);
-    HWND second = StartCaretWindow(300, 420, 1);
-    ASSERT_TRUE(second);
-    ASSERT_TRUE(BringToFront(first));
     ULONGLONG since = GetTickCount64();
     ASSERT_NO_FATAL_FAILURE(StartProgramForAMoment(L"2"));
     std::string why;
     const auto besidePointer = [&] { return BesidePointer(PointerNow(), &why); };
     ASSERT_NO_FATAL_FAILURE(ExpectMoment(Watch(since, besidePointer), Place(why))) << "the start";
 
-    for (HWND front : {second, first, second}) {
-        SCOPED_TRACE(front == first ? "to the first window" : "to the second window");
+    since = GetTickCount64();
+    HWND second = StartCaretWindow(300, 420, 1);
+    ASSERT_TRUE(second);
+    ASSERT_NO_FATAL_FAILURE(ExpectMoment(Watch(since, besidePointer), Place(why))) << "a new window in front";
+    for (HWND front : {first, second}) {
+        SCOPED_TRACE(front == first ? "back to the first window" : "back to the second window");
         EXPECT_TRUE(StaysHidden(600)) << Where();
         since = GetTickCount64();
         ASSERT_TRUE(BringToFront(front));
@@ -174,22 +187,24 @@ TEST_F(MomentTest, ItShowsAgainEachTimeAnotherWindowComesToTheFront) {
 TEST_F(MomentTest, BesideTheCaretItShowsForACaretInAnotherWindowButNotForOneMovingInTheSame) {
     HWND first = StartCaretWindow(300, 100, 0);
     ASSERT_TRUE(first);
-    HWND second = StartCaretWindow(300, 420, 1);
-    ASSERT_TRUE(second);
-    ASSERT_TRUE(BringToFront(first));
     ULONGLONG since = GetTickCount64();
     ASSERT_NO_FATAL_FAILURE(StartProgramForAMoment(L"0"));
-    RECT caret = ShowCaret(first, 40, 10);
+    RECT caret{};
     const auto besideCaret = [&] { return IsShownAt(m_indicator, {caret.right, caret.bottom}); };
+    ASSERT_TRUE(ReportCaretUntilShown(first, 40, 10, &caret)) << Where();
     ASSERT_NO_FATAL_FAILURE(ExpectMoment(Watch(since, besideCaret), Where())) << "the start";
-
     caret = ShowCaret(first, 80, 10);
     EXPECT_TRUE(StaysHidden()) << "back after a caret move in the same window: " << Where();
 
+    since = GetTickCount64();
+    HWND second = StartCaretWindow(300, 420, 1);
+    ASSERT_TRUE(second);
     for (HWND front : {second, first}) {
-        SCOPED_TRACE(front == first ? "to the first window" : "to the second window");
-        since = GetTickCount64();
-        ASSERT_TRUE(BringToFront(front));
+        SCOPED_TRACE(front == first ? "back to the first window" : "to the second window");
+        if (front == first) {
+            since = GetTickCount64();
+            ASSERT_TRUE(BringToFront(front));
+        }
         caret = ShowCaret(front, 50, 20);
         ASSERT_NO_FATAL_FAILURE(ExpectMoment(Watch(since, besideCaret), Where()));
         caret = ShowCaret(front, 70, 20);
@@ -208,8 +223,9 @@ TEST_F(MomentTest, CapsLockShowsItOnlyWhileItsMarkIsShown) {
         const ULONGLONG start = GetTickCount64();
         ASSERT_NO_FATAL_FAILURE(
             StartProgramForAMoment(L"0", {{L"m_bShowCapsLock", markShown ? L"TRUE" : L"FALSE"}}));
-        const RECT caret = ShowCaret(fixture, 40, 10);
+        RECT caret{};
         const auto besideCaret = [&] { return IsShownAt(m_indicator, {caret.right, caret.bottom}); };
+        ASSERT_TRUE(ReportCaretUntilShown(fixture, 40, 10, &caret)) << Where();
         ASSERT_NO_FATAL_FAILURE(ExpectMoment(Watch(start, besideCaret), Where())) << "the start";
 
         for (int press = 0; press < 2; ++press) {
