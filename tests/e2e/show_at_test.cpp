@@ -64,6 +64,90 @@ TEST_F(ShowAtTest, ByThePointerItStandsBesideThePointersPictureAndFollowsItToEve
     EXPECT_TRUE(BesidePointer(PointerNow(), &why)) << why;
 }
 
+// Each of the six places around a caret, around the pointer's picture instead: right or left
+// of it, and centred on it, above it or below it. The pointer stands clear of the screen's edges.
+TEST_F(ShowAtTest, ByThePointerEachPositionPutsItAtItsPlaceAroundThePicture) {
+    enum Horizontal { kRight, kLeft };
+    enum Vertical { kCentred, kAbove, kBelow };
+    struct PositionCase {
+        int position;
+        Horizontal horizontal;
+        Vertical vertical;
+    };
+    constexpr PositionCase kPositions[] = {{0, kRight, kCentred}, {1, kRight, kAbove}, {2, kRight, kBelow},
+                                           {3, kLeft, kCentred},  {4, kLeft, kAbove},  {5, kLeft, kBelow}};
+    ASSERT_TRUE(MovePointer({400, 450}));
+    for (const PositionCase& c : kPositions) {
+        SCOPED_TRACE(testing::Message() << "position " << c.position);
+        HWND fixture = StartCaretWindow(300, 200, 0);
+        ASSERT_TRUE(fixture);
+        ASSERT_NO_FATAL_FAILURE(StartProgram({{L"m_nShowAt", L"2"}, {L"m_eIconPosition", std::to_wstring(c.position)}}));
+        const RECT box = PointerNow().box;
+        // Centred as beside a caret: the odd pixel of an uneven difference below the indicator.
+        const LONG centredTop = box.top - (kIndicatorSide - (box.bottom - box.top)) / 2;
+        const POINT expected{c.horizontal == kRight ? box.right : box.left - kIndicatorSide,
+                             c.vertical == kCentred ? centredTop
+                             : c.vertical == kAbove ? box.top - kIndicatorSide
+                                                    : box.bottom};
+        EXPECT_TRUE(WaitUntil([&] { return IsShownAt(m_indicator, expected); }))
+            << Where() << ", expected " << Describe(expected) << " beside the box " << Describe(box);
+        m_fixtures[0]->Terminate();
+        m_fixtures[0].reset();
+        ASSERT_TRUE(PostMessageW(m_dialog, WM_COMMAND, kQuit, 0));
+        EXPECT_EQ(m_program->WaitForExit(kDeadlineMs), 0u);
+        m_program.reset();
+    }
+}
+
+// The box is the picture's own: its hot spot on the pointer, its size (a monochrome picture's
+// bitmap holds two masks, one above the other), at least the system's pointer size (32 by 32 at
+// 96 DPI). The fixture in front sets the picture, which the system then reports.
+TEST_F(ShowAtTest, ByThePointerTheBoxIsThatOfThePictureShown) {
+    struct PictureCase {
+        const char* what;
+        POINT hotSpot;
+        int width, height;
+        bool colour;
+        RECT box;  // around the pointer at 0, 0
+    };
+    const PictureCase kPictures[] = {
+        {"monochrome, larger", {20, 10}, 48, 40, false, {-20, -10, 28, 30}},
+        {"colour, larger", {30, 40}, 64, 48, true, {-30, -40, 34, 8}},
+        {"colour, smaller than the system's size", {8, 8}, 16, 16, true, {-8, -8, 24, 24}},
+        {"monochrome, its hot spot at the bottom right", {47, 47}, 48, 48, false, {-47, -47, 1, 1}},
+    };
+    ASSERT_TRUE(MovePointer(kStartPointer));
+    HWND fixture = StartCaretWindow(300, 200, 0);
+    ASSERT_TRUE(fixture);
+    ASSERT_NO_FATAL_FAILURE(StartProgram({{L"m_nShowAt", L"2"}}));
+    POINT to{450, 300};  // over the fixture, whose picture shows there
+    for (const PictureCase& c : kPictures) {
+        SCOPED_TRACE(c.what);
+        const auto picture = reinterpret_cast<HCURSOR>(
+            SendMessageW(fixture, fixture::kCaretPointerPicture, MAKEWPARAM(c.hotSpot.x, c.hotSpot.y),
+                         fixture::PointerPictureLParam(c.width, c.height, c.colour)));
+        ASSERT_TRUE(picture);
+        ICONINFO info{};
+        if (!GetIconInfo(picture, &info)) {
+            // Windows shares a pointer's picture with every process; Wine 8 keeps its bitmaps in
+            // the process that made it (GetIconInfo fails with error 1402 elsewhere), so the
+            // program sees, as this test does, the system's size with the hot spot at its corner.
+            GTEST_SKIP() << "another process's pointer picture cannot be read here (error " << GetLastError() << ")";
+        }
+        DeleteObject(info.hbmMask);
+        if (info.hbmColor) DeleteObject(info.hbmColor);
+        to.x += 10;
+        ASSERT_TRUE(MovePointer(to));
+        ASSERT_TRUE(WaitUntil([&] { return PointerNow().cursor == picture; })) << "the system reports another picture";
+        const RECT expected{to.x + c.box.left, to.y + c.box.top, to.x + c.box.right, to.y + c.box.bottom};
+        const RECT box = PointerNow().box;
+        EXPECT_TRUE(EqualRect(&box, &expected)) << "the test reads the box " << Describe(box);
+        ASSERT_EQ(SendMessageW(fixture, fixture::kCaretPointerMoved, 0, 0), 1);
+        EXPECT_TRUE(WaitUntil([&] { return IsShownAt(m_indicator, {expected.right, expected.bottom}); }))
+            << Where() << ", expected beside " << Describe(expected);
+    }
+}
+
 TEST_F(ShowAtTest, ByThePointerItStaysWhereItIsUntilTheMovesEventComes) {
     ASSERT_TRUE(MovePointer(kStartPointer));
     HWND fixture = StartCaretWindow(300, 200, 0);
