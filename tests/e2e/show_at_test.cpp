@@ -21,6 +21,15 @@ constexpr POINT kStartPointer{120, 140};
 
 class ShowAtTest : public ShowScenario {
 protected:
+    // The pointer at its start place, the fixture editor in front (`editor`, without a caret) and
+    // the program started showing its indicator at `showAt`.
+    void StartWithEditor(const wchar_t* showAt, HWND* editor) {
+        ASSERT_TRUE(MovePointer(kStartPointer));
+        *editor = StartCaretWindow(300, 200, 0);
+        ASSERT_TRUE(*editor);
+        ASSERT_NO_FATAL_FAILURE(StartProgram({{L"m_nShowAt", showAt}}));
+    }
+
     // Moves the pointer, raises its event and expects the indicator beside it.
     void ExpectFollowed(HWND fixture, POINT to) {
         SCOPED_TRACE(testing::Message() << "pointer to " << Describe(to));
@@ -31,10 +40,8 @@ protected:
 };
 
 TEST_F(ShowAtTest, ByThePointerItStandsBesideThePointersPictureAndFollowsItToEveryEdge) {
-    ASSERT_TRUE(MovePointer(kStartPointer));
-    HWND fixture = StartCaretWindow(300, 200, 0);
-    ASSERT_TRUE(fixture);
-    ASSERT_NO_FATAL_FAILURE(StartProgram({{L"m_nShowAt", L"2"}}));
+    HWND fixture = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartWithEditor(L"2", &fixture));
     // From the start, without a move: the pointer is read as the program starts.
     std::string why;
     EXPECT_TRUE(ShownBesidePointer(fixture, &why)) << "at the start: " << why;
@@ -52,8 +59,8 @@ TEST_F(ShowAtTest, ByThePointerItStandsBesideThePointersPictureAndFollowsItToEve
         {0, 0},          {right, 0},            // the corners, where the indicator goes
         {0, bottom},     {right, bottom},       // to the other side of the picture
         {right, 300},    {0, 300},              // the left and right edges
-        {500, 0},        {500, work.bottom - 1},  // the top edge, just above the taskbar
-        {700, bottom},                          // over the taskbar, outside the work area
+        {500, 0},        {500, work.bottom - 1},  // the top edge, the work area's bottom
+        {700, bottom},                          // the screen's bottom, over the taskbar
         {300, 500},                             // and back into the middle
     };
     for (const POINT& to : places) ExpectFollowed(fixture, to);
@@ -116,10 +123,8 @@ TEST_F(ShowAtTest, ByThePointerTheBoxIsThatOfThePictureShown) {
         {"colour, smaller than the system's size", {8, 8}, 16, 16, true, {-8, -8, 24, 24}},
         {"monochrome, its hot spot at the bottom right", {47, 47}, 48, 48, false, {-47, -47, 1, 1}},
     };
-    ASSERT_TRUE(MovePointer(kStartPointer));
-    HWND fixture = StartCaretWindow(300, 200, 0);
-    ASSERT_TRUE(fixture);
-    ASSERT_NO_FATAL_FAILURE(StartProgram({{L"m_nShowAt", L"2"}}));
+    HWND fixture = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartWithEditor(L"2", &fixture));
     POINT to{450, 300};  // over the fixture, whose picture shows there
     for (const PictureCase& c : kPictures) {
         SCOPED_TRACE(c.what);
@@ -149,10 +154,8 @@ TEST_F(ShowAtTest, ByThePointerTheBoxIsThatOfThePictureShown) {
 }
 
 TEST_F(ShowAtTest, ByThePointerItStaysWhereItIsUntilTheMovesEventComes) {
-    ASSERT_TRUE(MovePointer(kStartPointer));
-    HWND fixture = StartCaretWindow(300, 200, 0);
-    ASSERT_TRUE(fixture);
-    ASSERT_NO_FATAL_FAILURE(StartProgram({{L"m_nShowAt", L"2"}}));
+    HWND fixture = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartWithEditor(L"2", &fixture));
     std::string why;
     ASSERT_TRUE(ShownBesidePointer(fixture, &why)) << why;
     const POINT before = TopLeft(m_indicator);
@@ -168,10 +171,8 @@ TEST_F(ShowAtTest, ByThePointerItStaysWhereItIsUntilTheMovesEventComes) {
 }
 
 TEST_F(ShowAtTest, ByTheCaretElseThePointerItGoesToThePointerWhenNoCaretIsFoundAndBack) {
-    ASSERT_TRUE(MovePointer(kStartPointer));
-    HWND first = StartCaretWindow(300, 200, 0);
-    ASSERT_TRUE(first);
-    ASSERT_NO_FATAL_FAILURE(StartProgram({{L"m_nShowAt", L"1"}}));
+    HWND first = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartWithEditor(L"1", &first));
     std::string why;
     // No caret anywhere at the start: by the pointer.
     EXPECT_TRUE(ShownBesidePointer(first, &why)) << "at the start: " << why;
@@ -205,10 +206,8 @@ TEST_F(ShowAtTest, ByTheCaretElseThePointerItGoesToThePointerWhenNoCaretIsFoundA
 }
 
 TEST_F(ShowAtTest, ByTheCaretItNeverGoesToThePointer) {
-    ASSERT_TRUE(MovePointer(kStartPointer));
-    HWND fixture = StartCaretWindow(300, 200, 0);
-    ASSERT_TRUE(fixture);
-    ASSERT_NO_FATAL_FAILURE(StartProgram({{L"m_nShowAt", L"0"}}));
+    HWND fixture = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartWithEditor(L"0", &fixture));
     // No caret: hidden (once the start-up is over), whatever the pointer does.
     EXPECT_TRUE(WaitUntil([&] { return !IsShown(m_indicator); })) << Where();
     EXPECT_TRUE(StaysHidden()) << Where();
@@ -229,10 +228,8 @@ TEST_F(ShowAtTest, ByTheCaretItNeverGoesToThePointer) {
 }
 
 TEST_F(ShowAtTest, ByThePointerItStaysAwayOverAProgramThatFillsItsMonitor) {
-    ASSERT_TRUE(MovePointer(kStartPointer));
-    HWND fixture = StartCaretWindow(300, 200, 0);
-    ASSERT_TRUE(fixture);
-    ASSERT_NO_FATAL_FAILURE(StartProgram({{L"m_nShowAt", L"2"}}));
+    HWND fixture = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartWithEditor(L"2", &fixture));
     std::string why;
     ASSERT_TRUE(ShownBesidePointer(fixture, &why)) << why;
 
