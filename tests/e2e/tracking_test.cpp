@@ -423,13 +423,16 @@ TEST_F(TrackingTest, AWindowThatStallsWhenAskedHidesTheIndicatorInsteadOfKeeping
         if (!IsShown(m_indicator)) {
             if (!hiddenAfter) hiddenAfter = GetTickCount64() - start;
         } else {
+            // One reading of the place: the indicator may be hidden between two, which would
+            // count as showing elsewhere.
             const POINT at = TopLeft(m_indicator);
-            if (!IsShownAt(m_indicator, old) && !elsewhere)
+            const bool atOld = at.x == old.x && at.y == old.y;
+            if (!atOld && !elsewhere)
                 seen += " at " + std::to_string(at.x) + "," + std::to_string(at.y) + " after " +
                         std::to_string(GetTickCount64() - start) + " ms";
             if (hiddenAfter && !back)
                 seen += " back after " + std::to_string(GetTickCount64() - start) + " ms";
-            elsewhere = elsewhere || !IsShownAt(m_indicator, old);
+            elsewhere = elsewhere || !atOld;
             back = back || hiddenAfter != 0;
         }
         Sleep(2);
