@@ -32,8 +32,6 @@ CScreenReaderFlag g_screenReader{std::wstring(L"Software\\") + kVendorKeyName + 
 
 namespace {
 
-constexpr UINT_PTR kTrackingTimerId = 0;
-constexpr UINT kTrackingPeriodMs = 300;
 
 template <typename Fn>
 Fn ResolveProc(HMODULE hModule, const char* name) {
@@ -213,7 +211,7 @@ void CMainDlg::FollowDisplayDpi(const RECT& rc) {
     m_pIndicator->SetDpi(dpi);
     if (m_hklLast)
         PaintIndicator(reinterpret_cast<UINT_PTR>(m_hklLast), m_pIndicator.get(), m_bViewFlag, m_bViewLarge,
-                       m_bTransparent);
+                       IndicatorAlpha());
 }
 
 void CMainDlg::CreateIndicator() {
@@ -248,6 +246,7 @@ std::optional<LRESULT> CMainDlg::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM 
     case UM_CARET_FACT: return OnCaretFact(wParam, lParam);
     case UM_INPUT_MODE: return OnInputMode(wParam, lParam);
     case UM_HIDE_INDICATOR: return OnHideIndicator();
+    case UM_POINTER_MOVED: return OnPointerMoved();
     case WM_SETTINGCHANGE: return OnSettingChange(wParam);
     case WM_ENDSESSION: return OnEndSession(wParam);
     case WM_DPICHANGED:
@@ -308,6 +307,8 @@ LRESULT CMainDlg::OnInitDialog() {
     if (!SetTimer(m_hWnd, kTrackingTimerId, kTrackingPeriodMs, OnTrackingTimer)) return FailStartup();
     CreateIndicator();
     m_away.SetRules(m_bHideFullScreen != FALSE, m_strExcludedPrograms);
+    // The first layout the tick finds is the first change; the pointer is taken up there too.
+    m_moment.SetShowFor(m_nShowForMs);
     m_watcher.Resume();
     return TRUE;
 }
@@ -326,6 +327,7 @@ LRESULT CMainDlg::OnDestroy() {
     // unload it.
     PostMessageW(HWND_BROADCAST, WM_NULL, 0, 0);
     KillTimer(m_hWnd, kTrackingTimerId);
+    KillTimer(m_hWnd, kMomentTimerId);
     if (CMessageLoop* pLoop = g_appModule.GetMessageLoop()) pLoop->RemoveMessageFilter(this);
     if (m_hStopEvent) {
         SetEvent(m_hStopEvent.get());
@@ -349,31 +351,37 @@ ConsoleFunctions CMainDlg::Console() const {
     return {m_pfnAttachConsole, m_pfnFreeConsole, m_pfnGetConsoleKeyboardLayoutNameW};
 }
 
-int CMainDlg::PlaceIndicator(RECT rc) {
+int CMainDlg::PlaceIndicator(RECT rc, const POINT* onMonitorOf, bool recheckAway) {
     // Whether the indicator may show over the window in front is settled first: it may have come
     // to the front since the last tick, or gone full screen with no move reported yet (or none at
     // all, as under Wine), so its rectangle is asked for again.
     if (const HWND foreground = GetForegroundWindow()) {
-        m_away.WindowMayHaveMoved();
+        if (recheckAway) m_away.WindowMayHaveMoved();
         m_away.Check(foreground, m_tracking.Counts().moves);
     }
-    if (m_away.IsAway()) {
+    if (m_away.IsAway() || !m_moment.Visible()) {
         HideIndicator();
         return 0;
     }
     // Within one monitor this finds the DPI unchanged and draws nothing.
-    FollowDisplayDpi(rc);
+    FollowDisplayDpi(onMonitorOf ? RECT{onMonitorOf->x, onMonitorOf->y, onMonitorOf->x + 1, onMonitorOf->y + 1} : rc);
     const UINT dpi = m_pIndicator ? m_pIndicator->Dpi() : kBaseDpi;
     return ::PlaceIndicator(m_pIndicator ? m_pIndicator->Hwnd() : nullptr, rc, m_eIconPosition,
-                            ScaledIndicatorSide(m_bViewLarge != 0, dpi));
+                            ScaledIndicatorSide(m_bViewLarge != 0, dpi), onMonitorOf);
+}
+
+bool CMainDlg::IndicatorVisible() const {
+    return m_pIndicator && m_pIndicator->Hwnd() && IsWindowVisible(m_pIndicator->Hwnd());
 }
 
 void CMainDlg::FollowCapsLock() {
     // Asked only while the mark is wanted: the toggle is a question to the system on every tick.
     m_bCapsLockOn = m_bShowCapsLock && IsCapsLockOn();
     // Once per change: the layout step repaints a new layout with the mark as it then is.
-    if (CapsMarkWanted() != m_bCapsMarkShown && m_hklLast)
-        RefreshIndicator(m_hklLast, m_pIndicator.get(), m_bViewFlag, m_bViewLarge, m_bTransparent);
+    if (CapsMarkWanted() != m_bCapsMarkShown && m_hklLast) {
+        RefreshIndicator(m_hklLast, m_pIndicator.get(), m_bViewFlag, m_bViewLarge, IndicatorAlpha());
+        StartMoment();
+    }
 }
 
 void CMainDlg::ShowLayout(HKL layout) {
@@ -381,7 +389,8 @@ void CMainDlg::ShowLayout(HKL layout) {
     // Once per change; 0 is remembered too, so the next real layout repaints again.
     if (m_hklCurrent != m_hklLast) {
         m_hklLast = m_hklCurrent;
-        RefreshIndicator(m_hklCurrent, m_pIndicator.get(), m_bViewFlag, m_bViewLarge, m_bTransparent);
+        RefreshIndicator(m_hklCurrent, m_pIndicator.get(), m_bViewFlag, m_bViewLarge, IndicatorAlpha());
+        if (m_hklCurrent) StartMoment();
     }
 }
 
@@ -397,16 +406,23 @@ void CMainDlg::TickAway(HWND foreground) {
         HideIndicator();
         return;
     }
-    // Back next to the caret it had when it went away (or has since moved to); a console's tick
-    // places it anyway.
-    if (m_bConsole || !m_caret.Shown()) return;
-    const HWND caretWindow = ToHwnd(m_caret.Window());
-    if (caretWindow == foreground || IsChild(foreground, caretWindow)) PlaceIndicator(ToRect(m_caret.Rect()));
+    // Back next to the caret it had when it went away (or has since moved to), or by the pointer.
+    ShowAtItsPlace();
 }
 
 void CMainDlg::Carry(const CaretActions& actions) {
-    if (actions.place) PlaceIndicator(ToRect(*actions.place));
-    if (actions.hide) HideIndicator();
+    // By the pointer always, the indicator goes neither to a caret nor away with it; by the
+    // pointer where there is no caret, it goes there when the caret is lost.
+    if (actions.place && m_nShowAt != kShowAtPointer) {
+        LeavePointer();
+        PlaceIndicator(ToRect(*actions.place));
+    }
+    if (actions.hide) {
+        if (m_nShowAt == kShowAtCaretElsePointer)
+            GoToPointer();
+        else if (m_nShowAt == kShowAtCaret)
+            HideIndicator();
+    }
     // The watcher thread asks for the hide a little later, unless a caret comes back first.
     if (actions.startHideDelay && m_hCaretEvent) SetEvent(m_hCaretEvent.get());
     if (actions.askAgain) m_tracking.AskFor(ToHwnd(actions.askAgain->window), actions.askAgain->child);
@@ -431,9 +447,11 @@ void CALLBACK CMainDlg::OnTrackingTimer(HWND hwnd, UINT, UINT_PTR, DWORD) {
 LRESULT CMainDlg::OnTimer() {
     KeepTracking();
     FollowCapsLock();
+    FollowShowAt();
     const ForegroundInput front = ForegroundInputNow();
     if (!Update(front.window)) return 0;
     TickAway(m_hwndForeground);
+    FollowFocus(front.focus ? front.focus : front.window);
     if (m_bConsole && m_pfnAttachConsole) {
         TickConsole();
         return 0;
@@ -478,7 +496,9 @@ LRESULT CMainDlg::OnInputMode(WPARAM wParam, LPARAM lParam) {
 void CMainDlg::ShowInputMode(InputMode mode) {
     if (mode == m_inputMode) return;
     m_inputMode = mode;
-    if (m_hklLast) RefreshIndicator(m_hklLast, m_pIndicator.get(), m_bViewFlag, m_bViewLarge, m_bTransparent);
+    if (!m_hklLast) return;
+    RefreshIndicator(m_hklLast, m_pIndicator.get(), m_bViewFlag, m_bViewLarge, IndicatorAlpha());
+    StartMoment();
 }
 
 HICON CMainDlg::ModePicture(BOOL bViewFlag, int side, UINT_PTR layout) {
@@ -512,7 +532,7 @@ void CMainDlg::FollowUiaCaret(HWND focus) {
 }
 
 bool CMainDlg::IndicatorStandsAt(WindowId window, const ScreenRect& rect) const {
-    return m_caret.Shown() && m_caret.Window() == window && m_caret.Rect() == rect && m_pIndicator &&
+    return !m_bByPointer && m_caret.Shown() && m_caret.Window() == window && m_caret.Rect() == rect && m_pIndicator &&
            m_pIndicator->Hwnd() && IsWindowVisible(m_pIndicator->Hwnd());
 }
 
@@ -590,8 +610,9 @@ LRESULT CMainDlg::OnSettings() {
         // The preview drew the shared text icons in the colours it showed; after Apply, Cancel
         // or a failure alike they go back to the values the main dialog holds.
         CreateAcronymIcons(m_crIconAcronym, m_crBKIconAcronym);
-        RefreshIndicator(m_hklCurrent, m_pIndicator.get(), m_bViewFlag, m_bViewLarge, m_bTransparent);
+        RefreshIndicator(m_hklCurrent, m_pIndicator.get(), m_bViewFlag, m_bViewLarge, IndicatorAlpha());
     }
+    if (result == IDOK) ApplyShowSettings();
     m_pSettingsDlg.reset();
     return 0;
 }
@@ -651,6 +672,13 @@ LRESULT CMainDlg::OnCaretFact(WPARAM wParam, LPARAM lParam) {
     }
     CaretActions actions = m_caret.Apply(fact, root, consoleRect);
     if (placedAlready) actions.place.reset();
+    // A caret found in another window than the last one: the focus has moved (the tick may not
+    // have seen it yet), which the indicator shows for a moment, placed by Carry.
+    if (fact.kind == CaretFactKind::Found && actions.place && window != m_hwndMomentCaret) {
+        const bool focusSeen = window == m_hwndMomentFocus;
+        m_hwndMomentCaret = window;
+        if (!focusSeen) StartMoment(false);
+    }
     Carry(actions);
     return 0;
 }

@@ -28,7 +28,9 @@
 #include "tracking/console_reader.h"
 #include "tracking/foreground_window.h"
 #include "tracking/indicator_away.h"
+#include "tracking/indicator_moment.h"
 #include "tracking/input_mode.h"
+#include "tracking/pointer_picture.h"
 #include "tracking/screen_reader.h"
 #include "tracking/tracking_thread.h"
 #include "tracking/watcher_thread.h"
@@ -131,6 +133,11 @@ protected:
     HWND TrayOwnerWindow() const override { return m_hWnd; }
 
 private:
+    // The tracking tick, and the timer of the moment after a change; each with its own procedure.
+    static constexpr UINT_PTR kTrackingTimerId = 0;
+    static constexpr UINT kTrackingPeriodMs = 300;
+    static constexpr UINT_PTR kMomentTimerId = 1;
+
     LRESULT OnInitDialog();
     LRESULT OnDestroy();
     LRESULT OnTimer();
@@ -159,9 +166,12 @@ private:
     // program ends quietly.
     LRESULT FailStartup();
     ConsoleFunctions Console() const;
-    // Moves the indicator next to `rc` in the chosen position and size and shows it; 0 when
-    // there is no indicator window.
-    int PlaceIndicator(RECT rc);
+    // Moves the indicator next to `rc` (a caret, or the pointer's picture with the pointer at
+    // `onMonitorOf`) in the chosen position and size and shows it, unless it stays away from the
+    // window in front or is not to show now; 0 when it is not placed. `recheckAway`: the window
+    // in front may have gone full screen since the last tick.
+    int PlaceIndicator(RECT rc, const POINT* onMonitorOf = nullptr, bool recheckAway = true);
+    bool IndicatorVisible() const;
     bool ResolveConsoleFunctions();
     // The tick's check whether the indicator stays away from `foreground`: hidden when that
     // begins, back next to the caret when it ends.
@@ -189,6 +199,30 @@ private:
     // Whether the indicator is shown next to the caret `rect` of `window` as the caret state has
     // it: placing it there again would change nothing.
     bool IndicatorStandsAt(WindowId window, const ScreenRect& rect) const;
+    // Where the indicator stands and when it shows (app/indicator_showing.cpp): beside the caret
+    // or by the mouse pointer (m_nShowAt), always or for a moment after a change (m_nShowForMs).
+    // The settings have changed: the indicator goes where they now want it.
+    void ApplyShowSettings();
+    // The tick's step: by the pointer always, or while no caret is shown.
+    void FollowShowAt();
+    // The indicator goes by the pointer and follows its moves, or stops following them.
+    void GoToPointer();
+    void LeavePointer();
+    void FollowPointerWhileShown();
+    void PlaceAtPointer(bool recheckAway);
+    LRESULT OnPointerMoved();
+    // Puts the indicator where it belongs now: by the pointer, or beside the caret of the window
+    // in front when one is shown.
+    void ShowAtItsPlace();
+    // A change the user is to see for a moment (nothing while it shows always): shown at full
+    // opacity, placed where it belongs unless `placeNow` is false (the caller places it).
+    void StartMoment(bool placeNow = true);
+    // The tick's step for the window with the keyboard focus: another one is a change.
+    void FollowFocus(HWND focus);
+    static void CALLBACK OnMomentTimer(HWND hwnd, UINT, UINT_PTR, DWORD);
+    void MomentTimerDue();
+    // The indicator's opacity now: the user's, lower while it fades out.
+    BYTE IndicatorAlpha() const { return m_moment.Alpha(m_bTransparent); }
     void SetWindowIcons();
     void BuildLayoutList();
     void LoadFlagIcons();
@@ -224,6 +258,14 @@ private:
     InputMode m_inputMode = InputMode::None;
     HWND m_hwndFocusLooked = nullptr;
     bool m_bFocusServesUia = false;
+    // When the indicator shows, and where the pointer's picture is.
+    IndicatorMoment m_moment;
+    CPointerPicture m_pointer;
+    bool m_bByPointer = false;  // the indicator stands by the pointer and follows it
+    // The focused window the tick saw last, and the window a caret was last found in: a change
+    // of either to another window shows the indicator for a moment.
+    HWND m_hwndMomentFocus = nullptr;
+    HWND m_hwndMomentCaret = nullptr;
 };
 
 // The one live main dialog, between its construction and deletion by the entry point.

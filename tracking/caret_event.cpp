@@ -44,9 +44,9 @@ void PostCaretFact(HWND dialog, const CaretFact& fact) {
 }
 
 CCaretReporter::CCaretReporter(HWND dialog, uint32_t generation, const std::atomic<bool>& letGo,
-                               WindowEventCounts& counts, IntegrityLookup integrity)
+                               WindowEventCounts& counts, IntegrityLookup integrity, PointerWatch* pointer)
     : m_hwndDialog(dialog), m_generation(generation), m_letGo(letGo), m_counts(counts),
-      m_integrity(integrity) {}
+      m_integrity(integrity), m_pointer(pointer) {}
 
 void CCaretReporter::Post(CaretFactKind kind, HWND window, CaretFact fact) {
     if (m_letGo) return;
@@ -62,6 +62,12 @@ void CCaretReporter::OnWinEvent(DWORD event, HWND window, LONG idObject, LONG id
     case EVENT_OBJECT_LOCATIONCHANGE:
         if (idObject == OBJID_WINDOW) {
             ++m_counts.moves;
+            return;
+        }
+        // The system reports the pointer's moves with the desktop or another window: where it
+        // is comes from the system when the dialog gets to it.
+        if (idObject == OBJID_CURSOR) {
+            PointerMoved();
             return;
         }
         [[fallthrough]];
@@ -96,6 +102,14 @@ void CCaretReporter::OnWinEvent(DWORD event, HWND window, LONG idObject, LONG id
         return;
     default: return;
     }
+}
+
+void CCaretReporter::PointerMoved() {
+    // The pointer moves far more often than the dialog can place the indicator: a move waiting
+    // in its queue stands for every move after it.
+    if (!m_pointer || !m_pointer->wanted.load(std::memory_order_relaxed) || m_pointer->posted.exchange(true))
+        return;
+    if (!PostMessageW(m_hwndDialog, UM_POINTER_MOVED, 0, 0)) m_pointer->posted = false;
 }
 
 void CCaretReporter::AskFor(HWND window, LONG idChild) {

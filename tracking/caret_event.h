@@ -10,6 +10,7 @@
 
 #include "tracking/caret_fact.h"
 #include "tracking/input_mode.h"
+#include "tracking/pointer_watch.h"
 #include "tracking/process_integrity.h"
 #include "tracking/uia_caret.h"
 #include "tracking/window_event_counts.h"
@@ -30,9 +31,11 @@ class CCaretReporter {
 public:
     // Facts go to `dialog` stamped with `generation`; once `letGo` is set nothing more is asked
     // or posted. Window moves are counted in `counts`. `integrity` reads the integrity level of
-    // a window's process (ProcessIntegrityLevel).
+    // a window's process (ProcessIntegrityLevel). Pointer moves are told (UM_POINTER_MOVED) while
+    // `pointer` says the dialog wants them, one at a time.
     CCaretReporter(HWND dialog, uint32_t generation, const std::atomic<bool>& letGo,
-                   WindowEventCounts& counts, IntegrityLookup integrity = ProcessIntegrityLevel);
+                   WindowEventCounts& counts, IntegrityLookup integrity = ProcessIntegrityLevel,
+                   PointerWatch* pointer = nullptr);
     CCaretReporter(const CCaretReporter&) = delete;
     CCaretReporter& operator=(const CCaretReporter&) = delete;
 
@@ -68,12 +71,14 @@ private:
     CaretAnswer AskRoutes(HWND window, LONG idChild, CaretRoute& route);
     void Post(CaretFactKind kind, HWND window, CaretFact fact = {});
     void ReadInputMode();
+    void PointerMoved();
 
     HWND m_hwndDialog;
     uint32_t m_generation;
     const std::atomic<bool>& m_letGo;
     WindowEventCounts& m_counts;
     CProcessIntegrity m_integrity;
+    PointerWatch* m_pointer;
     CUiaCaretClient m_uia;
     HWND m_hwndUia = nullptr;  // the window whose caret UI Automation found last
     ScreenRect m_rcUia;        // and where

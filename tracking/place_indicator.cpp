@@ -3,12 +3,14 @@
 #include "tracking/indicator_position.h"
 #include "tracking/keep_on_screen.h"
 
-int PlaceIndicator(HWND indicator, RECT caret, int position, int side) {
+int PlaceIndicator(HWND indicator, RECT caret, int position, int side, const POINT* onMonitorOf) {
     if (!indicator || !IsWindow(indicator)) return 0;
     const ScreenRect rc{caret.left, caret.top, caret.right, caret.bottom};
     ScreenPoint at = IndicatorPosition(rc, position, side);
     MONITORINFO mi{sizeof(mi)};
-    if (GetMonitorInfoW(MonitorFromRect(&caret, MONITOR_DEFAULTTONEAREST), &mi)) {
+    const HMONITOR monitor = onMonitorOf ? MonitorFromPoint(*onMonitorOf, MONITOR_DEFAULTTONEAREST)
+                                         : MonitorFromRect(&caret, MONITOR_DEFAULTTONEAREST);
+    if (GetMonitorInfoW(monitor, &mi)) {
         const RECT& work = mi.rcWork;
         at = PlaceInWorkArea(rc, position, side, {work.left, work.top, work.right, work.bottom});
     }

@@ -18,3 +18,7 @@ inline constexpr UINT UM_CARET_FACT = 0x0C06;
 // The mode of the focused window's input method: wParam and lParam as PackInputModeFact gives
 // them (tracking/caret_fact.h).
 inline constexpr UINT UM_INPUT_MODE = 0x0C07;
+// The mouse pointer moved while the dialog follows it (CTrackingThread::FollowPointer). No
+// parameters: the dialog reads where it is. One at a time: the next is posted only once the
+// dialog has taken this one (CTrackingThread::PointerMoveTaken).
+inline constexpr UINT UM_POINTER_MOVED = 0x0C08;

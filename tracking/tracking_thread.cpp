@@ -17,6 +17,7 @@ struct CTrackingThread::Shared {
     HookInstaller install = nullptr;
     IntegrityLookup integrity = nullptr;
     std::shared_ptr<WindowEventCounts> counts;
+    std::shared_ptr<PointerWatch> pointer;
     std::atomic<bool> letGo{false};
     std::mutex guard;
     CCallCanceller* canceller = nullptr;  // under guard: the thread's, while it runs
@@ -104,7 +105,7 @@ void Run(CTrackingThread::Shared& shared) {
     // apartment.
     CCallCanceller canceller(askWindow.get());
     CCaretReporter reporter(shared.dialog, shared.generation, shared.letGo, *shared.counts,
-                            shared.integrity);
+                            shared.integrity, shared.pointer.get());
     t_reporter = &reporter;
     // Out of context and skipping this process: the program's own windows (the settings
     // dialog) never move the indicator. The callbacks come through this thread's loop.
@@ -156,6 +157,7 @@ bool CTrackingThread::Start(HWND dialog, uint32_t generation) {
     shared->install = m_install;
     shared->integrity = m_integrity;
     shared->counts = m_counts;
+    shared->pointer = m_pointer;
     shared->started.reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     if (!shared->started) return false;
     // The thread's own reference, handed over only when the thread exists.

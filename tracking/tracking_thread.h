@@ -11,6 +11,7 @@
 
 #include "framework/unique_handle.h"
 #include "tracking/input_mode.h"
+#include "tracking/pointer_watch.h"
 #include "tracking/process_integrity.h"
 #include "tracking/window_event_counts.h"
 
@@ -51,6 +52,11 @@ public:
     // Asks the thread for the mode of the input method of `focus` (UM_INPUT_MODE answers), and
     // to follow its changes; None stops that.
     void AskInputMode(HWND focus, InputMethodLanguage language);
+    // Whether the pointer's moves are told to the dialog (UM_POINTER_MOVED), also by the threads
+    // that replace this one.
+    void FollowPointer(bool on) { m_pointer->wanted = on; }
+    // The dialog has taken the move it was told of: the next move is told again.
+    void PointerMoveTaken() { m_pointer->posted = false; }
     // The window moves the hooks have heard, for the tick's caches.
     const WindowEventCounts& Counts() const { return *m_counts; }
 
@@ -63,5 +69,6 @@ private:
     IntegrityLookup m_integrity;
     std::shared_ptr<Shared> m_shared;
     std::shared_ptr<WindowEventCounts> m_counts = std::make_shared<WindowEventCounts>();
+    std::shared_ptr<PointerWatch> m_pointer = std::make_shared<PointerWatch>();
     UniqueKernelHandle m_hThread;
 };

@@ -451,8 +451,11 @@ TEST_F(DpiTest, TheSettingsDialogShowsEveryTextWholeInEveryLanguage) {
             firstSize = size;
             RecordProperty("settings_dialog_height", int(size.cy));
             // Within the work area of a 1366 x 768 screen at 100 %, of a 1920 x 1080 one at 150 %.
-            if (m_dpi == 96) EXPECT_LE(size.cy, kWorkAreaHeight1366x768);
-            if (m_dpi == 144) EXPECT_LE(size.cy, kWorkAreaHeight1920x1080At150);
+            if (m_dpi == 96) {
+                EXPECT_LE(size.cy, kWorkAreaHeight1366x768);
+            } else if (m_dpi == 144) {
+                EXPECT_LE(size.cy, kWorkAreaHeight1920x1080At150);
+            }
         }
         EXPECT_EQ(size.cx, firstSize.cx);
         EXPECT_EQ(size.cy, firstSize.cy);
@@ -475,6 +478,12 @@ TEST_F(DpiTest, TheExcludedProgramsDialogShowsEveryTextWholeInEveryLanguage) {
         HWND dialog = WaitForShownDialog(m_program->Id(), settings);
         ASSERT_TRUE(dialog);
         EXPECT_EQ(CheckEveryTextFits(dialog, m_dpi, {}, {}), 8);
+        const RECT rc = ScreenRect(dialog);
+        if (m_dpi == 96) {
+            EXPECT_LE(rc.bottom - rc.top, kWorkAreaHeight1366x768);
+        } else if (m_dpi == 144) {
+            EXPECT_LE(rc.bottom - rc.top, kWorkAreaHeight1920x1080At150);
+        }
         ASSERT_TRUE(Click(dialog, IDCANCEL));
         ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }));
     }
