@@ -338,73 +338,88 @@ void MeasureThreadsOverHangs(const Program& program, HWND window, SlowAnswerSign
 constexpr char kTimerReference[] =
     "reference, a bare program whose 300 ms timer asks for the foreground window";
 
-// Shares of one core over one period: the program's beside its reference's.
-struct CpuShares {
-    double ours = 0;
-    double reference = 0;
-};
-
 // The program's CPU time beside a reference program over the same period, with whatever is in
 // front; prints both and their ratio.
-std::optional<CpuShares> MeasureCpuBeside(const Program& program, const Reference& reference,
-                                          const char* referenceWhat, const char* situation,
-                                          const char* aim, std::optional<long> server,
-                                          int seconds) {
+void MeasureCpuBeside(const Program& program, const Reference& reference,
+                      const char* referenceWhat, const char* situation, const char* aim,
+                      std::optional<long> server, int seconds) {
     if (!reference.hostPid || !program.hostPid) {
         std::printf("tracking_bench: %s: a Linux process was not found in /proc\n", situation);
-        return std::nullopt;
+        return;
     }
     const std::vector<bench::CpuSubject> subjects{{referenceWhat, *reference.hostPid},
                                                   {"Orvane", *program.hostPid}};
     const bench::CpuPeriod period = bench::MeasureCpu(subjects, server, seconds);
     bench::PrintCpu(situation, subjects, period);
     PrintRatio(situation, period.figures[1].threadsMs, period.figures[0].threadsMs, aim);
-    if (period.figures[0].threadsMs < 0 || period.figures[1].threadsMs < 0) return std::nullopt;
-    return CpuShares{bench::Percent(period.figures[1].threadsMs, period),
-                     bench::Percent(period.figures[0].threadsMs, period)};
 }
 
-// `front` is brought back to the front once the reference has started; then `settle`, if given,
-// brings the program to the state to be measured (false: it did not get there, which is printed
-// and measured all the same).
-std::optional<CpuShares> MeasureIdle(const Program& program, HWND front, const char* situation,
-                                     const char* aim, std::optional<long> server, int seconds,
-                                     const std::function<bool()>& settle = nullptr) {
+// `front` is brought back to the front once the reference has started.
+void MeasureIdle(const Program& program, HWND front, const char* situation, const char* aim,
+                 std::optional<long> server, int seconds) {
     Reference reference = Reference::Start(L"timer");
+    if (!BringToFront(front)) std::printf("tracking_bench: %s: not in front\n", situation);
+    MeasureCpuBeside(program, reference, kTimerReference, situation, aim, server, seconds);
+    if (reference.process) reference.process->Terminate();
+}
+
+// Shares of one core over one period: the program's beside two references'.
+struct TwoReferenceShares {
+    double ours = 0;
+    double timer = 0;
+    double second = 0;
+};
+
+// The idle program beside the bare timer and a second reference (`secondMode` of
+// bench_reference.exe) over the same period; prints the three and the program's ratio to the
+// timer. `front` is brought back to the front once the references have started; then `settle`,
+// if given, brings the program to the state to be measured (false: it did not get there, which is
+// printed and measured all the same).
+std::optional<TwoReferenceShares> MeasureIdleBesideTwo(const Program& program, HWND front,
+                                                       const char* situation, const char* aim,
+                                                       const wchar_t* secondMode,
+                                                       const char* secondWhat,
+                                                       std::optional<long> server, int seconds,
+                                                       const std::function<bool()>& settle = nullptr) {
+    Reference timer = Reference::Start(L"timer");
+    Reference second = Reference::Start(
+        secondMode, timer.hostPid ? std::vector<long>{*timer.hostPid} : std::vector<long>{});
     if (!BringToFront(front)) std::printf("tracking_bench: %s: not in front\n", situation);
     if (settle && !settle())
         std::printf("tracking_bench: %s: the indicator did not get where it should be\n",
                     situation);
-    const auto shares =
-        MeasureCpuBeside(program, reference, kTimerReference, situation, aim, server, seconds);
-    if (reference.process) reference.process->Terminate();
-    return shares;
-}
-
-// The same, with a second reference over the same period: a bare timer that also asks what the
-// program asks on each tick (`askingMode` of bench_reference.exe), which tells the share of the
-// answering application's own cost.
-void MeasureIdleAsking(const Program& program, HWND front, const char* situation,
-                       const char* aim, const wchar_t* askingMode, const char* askingWhat,
-                       std::optional<long> server, int seconds) {
-    Reference timer = Reference::Start(L"timer");
-    Reference asking = Reference::Start(
-        askingMode, timer.hostPid ? std::vector<long>{*timer.hostPid} : std::vector<long>{});
-    if (!BringToFront(front)) std::printf("tracking_bench: %s: not in front\n", situation);
-    if (timer.hostPid && asking.hostPid && program.hostPid) {
+    std::optional<TwoReferenceShares> shares;
+    if (timer.hostPid && second.hostPid && program.hostPid) {
         const std::vector<bench::CpuSubject> subjects{{kTimerReference, *timer.hostPid},
-                                                      {askingWhat, *asking.hostPid},
+                                                      {secondWhat, *second.hostPid},
                                                       {"Orvane", *program.hostPid}};
         const bench::CpuPeriod period = bench::MeasureCpu(subjects, server, seconds);
         bench::PrintCpu(situation, subjects, period);
         PrintRatio(situation, period.figures[2].threadsMs, period.figures[0].threadsMs, aim);
-        PrintRatio("the same beside the timer that asks too", period.figures[2].threadsMs,
-                   period.figures[1].threadsMs, "about 1x");
+        if (period.figures[0].threadsMs >= 0 && period.figures[1].threadsMs >= 0 &&
+            period.figures[2].threadsMs >= 0)
+            shares = TwoReferenceShares{bench::Percent(period.figures[2].threadsMs, period),
+                                        bench::Percent(period.figures[0].threadsMs, period),
+                                        bench::Percent(period.figures[1].threadsMs, period)};
     } else {
         std::printf("tracking_bench: %s: a Linux process was not found in /proc\n", situation);
     }
     if (timer.process) timer.process->Terminate();
-    if (asking.process) asking.process->Terminate();
+    if (second.process) second.process->Terminate();
+    return shares;
+}
+
+// The same, the second reference a bare timer that also asks what the program asks on each tick
+// (`askingMode` of bench_reference.exe), which tells the share of the answering application's
+// own cost.
+void MeasureIdleAsking(const Program& program, HWND front, const char* situation,
+                       const char* aim, const wchar_t* askingMode, const char* askingWhat,
+                       std::optional<long> server, int seconds) {
+    const auto shares = MeasureIdleBesideTwo(program, front, situation, aim, askingMode,
+                                             askingWhat, server, seconds);
+    if (shares)
+        PrintRatio("the same beside the timer that asks too", shares->ours, shares->second,
+                   "about 1x");
 }
 
 // ---- a caret served only through UI Automation ----
@@ -659,24 +674,40 @@ void PrintPointerMoves(const MoveFigures& ours, const MoveFigures& bare, int mov
     std::fflush(stdout);
 }
 
+// The idle program with Show Caps Lock off beside two bare timers alike.
+std::optional<TwoReferenceShares> MeasureIdleBesideTimers(
+    const Program& program, HWND front, const char* situation, std::optional<long> server,
+    int seconds, const std::function<bool()>& settle = nullptr) {
+    const auto shares = MeasureIdleBesideTwo(program, front, situation, "within 1.2x", L"timer",
+                                             "reference, a second bare timer like the first",
+                                             server, seconds, settle);
+    if (shares && shares->timer > 0)
+        std::printf("  (the second bare timer: %.2fx the first over the same period)\n",
+                    shares->second / shares->timer);
+    std::fflush(stdout);
+    return shares;
+}
+
 // An idle figure of one of the settings of where and when, for the summary.
 struct SettingsIdle {
     std::string what;
-    std::optional<CpuShares> shares;
+    std::optional<TwoReferenceShares> shares;
 };
 
 void PrintSettingsIdle(const std::vector<SettingsIdle>& figures) {
     std::printf("idle by where and when the indicator shows, Show Caps Lock off, caret window in "
-                "front, each beside the bare 300 ms timer of the same period (aim: within 1.2x):\n");
+                "front, each beside the bare 300 ms timer of the same period (aim: within 1.2x); "
+                "how far a second bare timer drifts from the first tells the period's spread:\n");
     for (const SettingsIdle& figure : figures) {
         if (!figure.shares) {
             std::printf("  %s: not measured\n", figure.what.c_str());
             continue;
         }
-        const CpuShares& s = *figure.shares;
-        std::printf("  %s: Orvane %.3f %% of a core, the timer %.3f %%: %.2fx\n",
-                    figure.what.c_str(), s.ours, s.reference,
-                    s.reference > 0 ? s.ours / s.reference : 0.0);
+        const TwoReferenceShares& s = *figure.shares;
+        std::printf("  %s: Orvane %.3f %% of a core, the timer %.3f %%: %.2fx (a second bare "
+                    "timer %.3f %%: %.2fx the first)\n",
+                    figure.what.c_str(), s.ours, s.timer, s.timer > 0 ? s.ours / s.timer : 0.0,
+                    s.second, s.timer > 0 ? s.second / s.timer : 0.0);
     }
     std::fflush(stdout);
 }
@@ -696,6 +727,11 @@ std::optional<Program> StartSettled(HWND front, const CaretRoute* caret = nullpt
     return program;
 }
 
+// Waits until the indicator stands by the pointer resting at `at`.
+std::function<bool()> ByPointerAt(HWND indicator, POINT at) {
+    return [=] { return WaitUntil([&] { return e2e::IsShownAt(indicator, IndicatorByPointer(at)); }); };
+}
+
 // The settings of where and when, Show Caps Lock off, in the caret window, whose caret is shown
 // on entry and again on return; no program runs on entry or on return. Each idle period lasts
 // `seconds`; the pointer walk has `moves` steps.
@@ -703,25 +739,23 @@ std::vector<SettingsIdle> MeasureWhereAndWhen(testing_support::ScratchKey& store
                                               int moves, std::optional<long> server,
                                               int seconds) {
     std::vector<SettingsIdle> idle;
+    auto measureIdle = [&](const char* what, const Program& program,
+                           const std::function<bool()>& settle) {
+        const std::string situation = std::string("idle, ") + what + ", Show Caps Lock off";
+        idle.push_back({what, MeasureIdleBesideTimers(program, window, situation.c_str(), server,
+                                                      seconds, settle)});
+    };
     store.SetString(L"m_bShowCapsLock", L"FALSE");
     const POINT parked = PointerWalkPoint(0);
 
     // m_nShowAt 1 with no caret to be found in front: by the pointer, which stays still.
     if (seconds > 0) {
-        const char* what = "m_nShowAt 1, no caret in front (by the pointer)";
         store.SetString(L"m_nShowAt", L"1");
         MovePointer(parked);
         SendMessageW(window, fixture::kCaretDestroy, 0, 0);
         if (std::optional<Program> program = StartSettled(window)) {
-            const std::string situation = std::string("idle, ") + what + ", Show Caps Lock off";
-            idle.push_back({what, MeasureIdle(*program, window, situation.c_str(), "within 1.2x",
-                                              server, seconds, [&] {
-                                                  return WaitUntil([&] {
-                                                      return e2e::IsShownAt(
-                                                          program->indicator,
-                                                          IndicatorByPointer(parked));
-                                                  });
-                                              })});
+            measureIdle("m_nShowAt 1, no caret in front (by the pointer)", *program,
+                        ByPointerAt(program->indicator, parked));
             program->Quit();
         }
         SendMessageW(window, fixture::kCaretShow, fixture::CaretShowWParam(50, 20),
@@ -733,46 +767,31 @@ std::vector<SettingsIdle> MeasureWhereAndWhen(testing_support::ScratchKey& store
     store.SetString(L"m_nShowAt", L"2");
     MovePointer(parked);
     if (std::optional<Program> program = StartSettled(window)) {
-        if (!WaitUntil([&] { return e2e::IsShownAt(program->indicator, IndicatorByPointer(parked)); }))
+        if (!ByPointerAt(program->indicator, parked)())
             std::printf("tracking_bench: the indicator does not show by the pointer\n");
         const MoveFigures ours = WalkPointer(program->indicator, moves, IndicatorByPointer);
         PrintPointerMoves(ours, bare, moves);
-        if (seconds > 0) {
-            const char* what = "m_nShowAt 2 (by the pointer)";
-            POINT last{};
-            GetCursorPos(&last);
-            const std::string situation = std::string("idle, ") + what + ", Show Caps Lock off";
-            idle.push_back({what, MeasureIdle(*program, window, situation.c_str(), "within 1.2x",
-                                              server, seconds, [&] {
-                                                  return WaitUntil([&] {
-                                                      return e2e::IsShownAt(
-                                                          program->indicator,
-                                                          IndicatorByPointer(last));
-                                                  });
-                                              })});
-        }
+        POINT last{};
+        GetCursorPos(&last);
+        if (seconds > 0)
+            measureIdle("m_nShowAt 2 (by the pointer)", *program, ByPointerAt(program->indicator, last));
         program->Quit();
     }
     store.SetString(L"m_nShowAt", L"0");
 
     // m_nShowForMs 1000 beside the caret, once the indicator has faded out.
     if (seconds > 0) {
-        const char* what = "m_nShowForMs 1000, m_nShowAt 0, faded out";
         store.SetString(L"m_nShowForMs", L"1000");
         // The caret is found within the moment the start shows the indicator for.
         const CaretRoute route{window, false};
         if (std::optional<Program> program = StartSettled(window, &route)) {
             const HWND indicator = program->indicator;
-            const std::string situation = std::string("idle, ") + what + ", Show Caps Lock off";
-            idle.push_back({what, MeasureIdle(*program, window, situation.c_str(), "within 1.2x",
-                                              server, seconds, [&] {
-                                                  // The window's coming back to the front may
-                                                  // have shown it again: its fade is waited for.
-                                                  WaitUntil([&] { return e2e::IsShown(indicator); },
-                                                            1500);
-                                                  return WaitUntil(
-                                                      [&] { return !e2e::IsShown(indicator); });
-                                              })});
+            measureIdle("m_nShowForMs 1000, m_nShowAt 0, faded out", *program, [&] {
+                // The window's coming back to the front may have shown it again: its fade is
+                // waited for.
+                WaitUntil([&] { return e2e::IsShown(indicator); }, 1500);
+                return WaitUntil([&] { return !e2e::IsShown(indicator); });
+            });
             std::printf("  (the indicator %s at the end of the period)\n",
                         e2e::IsShown(indicator) ? "was shown" : "was still hidden");
             program->Quit();
@@ -843,7 +862,7 @@ int Run(int moves, int seconds) {
     MeasureThreadsOverHangs(*program, window, signal);
     MeasureAnswerDuringHang(*program, window, signal);
 
-    std::optional<CpuShares> atCaret;
+    std::optional<TwoReferenceShares> atCaret;
     if (seconds > 0) {
         BringToFront(window);
         MeasureIdle(*program, window, "idle, caret window in front, Show Caps Lock on",
@@ -862,8 +881,9 @@ int Run(int moves, int seconds) {
         // little time for the rest of the start-up work.
         MoveCaret(route, program->indicator, 3);
         Sleep(2000);
-        atCaret = MeasureIdle(*program, window, "idle, caret window in front, Show Caps Lock off",
-                              "within 1.2x", server, seconds);
+        atCaret = MeasureIdleBesideTimers(*program, window,
+                                          "idle, caret window in front, Show Caps Lock off", server,
+                                          seconds);
     }
     program->Quit();
 
