@@ -18,7 +18,7 @@
 //
 // tracking_bench.exe [MOVES [SECONDS]], or tracking_bench.exe input-method [SECONDS] for the
 // second run; runs inside tools/e2e-desktop (`make bench`). SECONDS is the length of each CPU
-// period, and a third of it of each period of where and when the indicator shows.
+// period, also of each period of where and when the indicator shows.
 #include <windows.h>
 #include <tlhelp32.h>
 
@@ -887,7 +887,7 @@ int Run(int moves, int seconds) {
     }
     program->Quit();
 
-    std::vector<SettingsIdle> idle = MeasureWhereAndWhen(store, window, moves, server, seconds / 3);
+    std::vector<SettingsIdle> idle = MeasureWhereAndWhen(store, window, moves, server, seconds);
     if (seconds > 0) {
         idle.insert(idle.begin(), {"m_nShowAt 0 (beside the caret, the default)", atCaret});
         PrintSettingsIdle(idle);
