@@ -67,7 +67,8 @@ dist: deps $(WIN_BUILD)/build.ninja
 
 # Speed figures, printed (never asserted): icon rebuilds, flag loading, indicator painting; then,
 # on a desktop with the shell of its own, caret move to indicator move, hangs, and CPU while idle,
-# with a console in front and on a busy desktop (about 5 min).
+# with a console in front and on a busy desktop; pointer move to indicator move, and CPU while
+# idle by each setting of where and when the indicator shows (about 8 min).
 # The figures of the input method's mode come from a second run in the ja_JP locale (the layout
 # of a Wine program is its locale's), on the same desktop.
 bench: windows

@@ -724,8 +724,12 @@ LRESULT CMainDlg::OnDisplayChange() {
     // display under the last caret, the tray the size for the primary display. Pictures of a
     // size already drawn are reused.
     m_away.DisplaysChanged();
-    if (m_pIndicator && m_pIndicator->Hwnd() && IsWindowVisible(m_pIndicator->Hwnd()))
-        FollowDisplayDpi(ToRect(m_caret.Rect()));
+    if (IndicatorVisible()) {
+        if (m_bByPointer)
+            PlaceAtPointer(true);
+        else
+            FollowDisplayDpi(ToRect(m_caret.Rect()));
+    }
     if (m_bViewTrayLang == 1 && m_hklLast) {
         const HICON icon = LayoutPicture(m_bViewFlag, ScaledIndicatorSide(false, PrimaryMonitorDpi()),
                                          reinterpret_cast<UINT_PTR>(m_hklLast));

@@ -15,8 +15,12 @@
 //                                   change, which only counts each one (what a busy desktop costs
 //                                   a program that hears all of them); its window answers
 //                                   kReferenceEventCount (wParam 0: every event, 1: those of the
-//                                   kinds the program hooks).
-// The hooks move a small window of class kBenchReferenceClass to the caret's bottom-right
+//                                   kinds the program hooks);
+//   bench_reference.exe pointer     a hook of the pointer's location change that reads
+//                                   GetCursorPos and moves the marker kPointerMarkerOffset right
+//                                   of and below it, off the pointer, where no window of its own
+//                                   takes the pointer's shape.
+// The caret hooks move a small window of class kBenchReferenceClass to the caret's bottom-right
 // corner, where the program puts its indicator with the position "right, below".
 #include <windows.h>
 #include <oleacc.h>
@@ -30,8 +34,9 @@ namespace {
 
 constexpr wchar_t kBenchReferenceClass[] = L"OrvaneBenchReference";
 constexpr UINT kReferenceEventCount = WM_APP + 1;
+constexpr int kPointerMarkerOffset = 32;
 
-enum class Mode { System, Accessible, Uia, Timer, UiaTimer, ImeTimer, Range };
+enum class Mode { System, Accessible, Uia, Timer, UiaTimer, ImeTimer, Range, Pointer };
 Mode g_mode = Mode::Timer;
 HWND g_marker = nullptr;
 
@@ -72,6 +77,12 @@ void CALLBACK TextSelectionProc(HWINEVENTHOOK, DWORD, HWND hwnd, LONG, LONG, DWO
     if (!g_uiaClient) g_uiaClient = std::make_unique<CUiaCaretClient>();
     const CaretAnswer answer = g_uiaClient->Ask(hwnd);
     if (answer.Found()) PlaceMarker(answer.rect.right, answer.rect.bottom);
+}
+
+void CALLBACK PointerProc(HWINEVENTHOOK, DWORD, HWND, LONG idObject, LONG, DWORD, DWORD) {
+    if (idObject != OBJID_CURSOR) return;
+    POINT at{};
+    if (GetCursorPos(&at)) PlaceMarker(at.x + kPointerMarkerOffset, at.y + kPointerMarkerOffset);
 }
 
 LONG g_events = 0;
@@ -132,6 +143,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
              : mode == L"uia-timer"  ? Mode::UiaTimer
              : mode == L"ime-timer"  ? Mode::ImeTimer
              : mode == L"range"      ? Mode::Range
+             : mode == L"pointer"    ? Mode::Pointer
                                      : Mode::Timer;
     WNDCLASSW wc{};
     wc.lpfnWndProc = MarkerProc;
@@ -147,6 +159,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     } else if (g_mode == Mode::Range) {
         hook = SetWinEventHook(EVENT_CONSOLE_CARET, EVENT_OBJECT_LOCATIONCHANGE, nullptr, CountProc,
                                0, 0, WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS);
+    } else if (g_mode == Mode::Pointer) {
+        hook = SetWinEventHook(EVENT_OBJECT_LOCATIONCHANGE, EVENT_OBJECT_LOCATIONCHANGE, nullptr,
+                               PointerProc, 0, 0, WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS);
     } else if (g_mode == Mode::Uia) {
         hook = SetWinEventHook(EVENT_OBJECT_TEXTSELECTIONCHANGED, EVENT_OBJECT_TEXTSELECTIONCHANGED,
                                nullptr, TextSelectionProc, 0, 0,

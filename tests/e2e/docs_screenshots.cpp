@@ -162,6 +162,41 @@ public:
         return Shot(name, Inflated(WindowRect(window), 16));
     }
 
+    // The fixture editor in front and the indicator by the mouse pointer over it. The pointer is
+    // not in a picture of the screen: its picture is drawn onto the screen where it stands.
+    bool PointerScene(const wchar_t* name) {
+        auto editor = e2e::ChildProcess::Start(testing_support::HostPath(ORVANE_E2E_FIXTURE_CARET_WINDOW),
+                                               L"60 60", L"", DETACHED_PROCESS);
+        HWND window = editor ? e2e::WaitForWindow(fixture::kCaretWindowClass, editor->Id()) : nullptr;
+        if (!window || !WaitUntil([&] { return GetForegroundWindow() == window; })) return false;
+        SetWindowTextW(window, L"Notes");
+        SetWindowTextW(FindWindowExW(window, nullptr, fixture::kCaretFieldClass, nullptr), kSampleText);
+        const RECT frame = WindowRect(window);
+        const POINT at{frame.left + 120, frame.top + 40};
+        SetCursorPos(at.x, at.y);
+        // Windows reports each move of the pointer; Wine reports none.
+        NotifyWinEvent(EVENT_OBJECT_LOCATIONCHANGE, GetDesktopWindow(), OBJID_CURSOR, CHILDID_SELF);
+        const bool placed = WaitUntil([&] {
+            const RECT rc = WindowRect(m_indicator);
+            return IsShown(m_indicator) && rc.left > at.x && rc.top > at.y && rc.left < at.x + 64 && rc.top < at.y + 64;
+        });
+        if (!placed) return false;
+        Settle();
+        const HCURSOR arrow = LoadCursorW(nullptr, IDC_ARROW);
+        ICONINFO info{};
+        if (arrow && GetIconInfo(arrow, &info)) {
+            if (HDC screen = GetDC(nullptr)) {
+                DrawIconEx(screen, at.x - int(info.xHotspot), at.y - int(info.yHotspot), arrow, 0, 0, 0, nullptr,
+                           DI_NORMAL | DI_DEFAULTSIZE);
+                ReleaseDC(nullptr, screen);
+            }
+            if (info.hbmMask) DeleteObject(info.hbmMask);
+            if (info.hbmColor) DeleteObject(info.hbmColor);
+        }
+        Sleep(150);
+        return Shot(name, RECT{frame.left - 16, frame.top - 16, frame.right + 16, frame.bottom + 16});
+    }
+
     // The tray menu opened from the program's icon at the right end of the taskbar.
     bool TrayMenuScene(const wchar_t* name) {
         HWND taskbar = FindWindowW(L"Shell_TrayWnd", nullptr);
@@ -294,6 +329,10 @@ int Run(const std::wstring& outDir) {
                                  scenes.IndicatorScene(L"indicator-flag") &&
                                  scenes.TrayMenuScene(L"tray-menu") &&
                                  scenes.SettingsScene(L"settings-en"));
+    scenes.QuitProgram();
+    const std::pair<const wchar_t*, std::wstring> byPointer{L"m_nShowAt", L"2"};
+    ok &= scene("by the pointer", scenes.StartProgram({english, large, below, flag, byPointer}) &&
+                                      scenes.PointerScene(L"indicator-pointer"));
     scenes.QuitProgram();
     const std::pair<const wchar_t*, std::wstring> excluded{L"m_strExcludedPrograms",
                                                            L"mstsc.exe|vmconnect.exe|VirtualBoxVM.exe"};

@@ -8,18 +8,24 @@
 // - its CPU time while idle (with the Caps Lock mark wanted and not), with a console in front,
 //   with a window that serves its caret only through UI Automation in front, and on a busy
 //   desktop where small windows come and go all the time;
+// - where and when the indicator shows, with Show Caps Lock off: the time from a pointer move
+//   (with the location event Windows raises for it) until the indicator stands by the pointer,
+//   and the CPU time while idle by the pointer, beside the caret while no caret is found (by the
+//   pointer too), and after the indicator has faded out when it shows only for a moment after a
+//   change;
 // - in a second run, in the ja_JP locale, the CPU time while a Japanese input method's mode is
 //   shown.
 //
 // tracking_bench.exe [MOVES [SECONDS]], or tracking_bench.exe input-method [SECONDS] for the
 // second run; runs inside tools/e2e-desktop (`make bench`). SECONDS is the length of each CPU
-// period.
+// period, also of each period of where and when the indicator shows.
 #include <windows.h>
 #include <tlhelp32.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -59,7 +65,24 @@ double Percentile(const std::vector<double>& sorted, double share) {
 struct MoveFigures {
     std::vector<double> ms;
     int missed = 0;
+
+    // A move that began at `start` and was seen at `end`, if it was.
+    void Add(double start, std::optional<double> end) {
+        if (end) ms.push_back(*end - start);
+        else ++missed;
+    }
 };
+
+// Polls the window every ~1 ms until it is shown with its top-left corner at `expected`: the
+// time it was first seen there, or nothing after kMoveDeadlineMs from `start`.
+std::optional<double> WaitUntilShownAt(HWND window, POINT expected, double start) {
+    for (double now = Now(); now - start < kMoveDeadlineMs; now = Now()) {
+        const POINT pos = e2e::TopLeft(window);
+        if (pos.x == expected.x && pos.y == expected.y && e2e::IsShown(window)) return now;
+        Sleep(1);
+    }
+    return std::nullopt;
+}
 
 // A caret to move: the caret fixture's (a command in its client coordinates) or the UI
 // Automation fixture's (a command in screen coordinates, a caret range without width).
@@ -102,15 +125,7 @@ MoveFigures MoveCaret(const CaretRoute& route, HWND indicator, int moves) {
 
         const double start = Now();
         SendCaretTo(route, at);
-        bool seen = false;
-        double end = start;
-        while (!seen && (end = Now()) - start < kMoveDeadlineMs) {
-            const POINT pos = e2e::TopLeft(indicator);
-            seen = pos.x == expected.x && pos.y == expected.y && e2e::IsShown(indicator);
-            if (!seen) Sleep(1);
-        }
-        if (seen) figures.ms.push_back(end - start);
-        else ++figures.missed;
+        figures.Add(start, WaitUntilShownAt(indicator, expected, start));
     }
     std::sort(figures.ms.begin(), figures.ms.end());
     return figures;
@@ -118,11 +133,13 @@ MoveFigures MoveCaret(const CaretRoute& route, HWND indicator, int moves) {
 
 std::wstring FixturePath(const char* path) { return testing_support::HostPath(path); }
 
-void PrintMoves(const char* what, const MoveFigures& figures, int moves) {
-    std::printf("caret command to %s at its new place, %zu of %d moves (polled every ~1 ms): "
+// `cause`: what each move begins with.
+void PrintMoves(const char* what, const MoveFigures& figures, int moves,
+                const char* cause = "caret command") {
+    std::printf("%s to %s at its new place, %zu of %d moves (polled every ~1 ms): "
                 "median %.1f ms, 95th percentile %.1f ms, 99th percentile %.1f ms, max %.1f ms; %d "
                 "not seen within %lu ms\n",
-                what, figures.ms.size(), moves, Percentile(figures.ms, 0.5),
+                cause, what, figures.ms.size(), moves, Percentile(figures.ms, 0.5),
                 Percentile(figures.ms, 0.95), Percentile(figures.ms, 0.99),
                 figures.ms.empty() ? 0.0 : figures.ms.back(),
                 figures.missed, kMoveDeadlineMs);
@@ -346,30 +363,63 @@ void MeasureIdle(const Program& program, HWND front, const char* situation, cons
     if (reference.process) reference.process->Terminate();
 }
 
-// The same, with a second reference over the same period: a bare timer that also asks what the
-// program asks on each tick (`askingMode` of bench_reference.exe), which tells the share of the
-// answering application's own cost.
-void MeasureIdleAsking(const Program& program, HWND front, const char* situation,
-                       const char* aim, const wchar_t* askingMode, const char* askingWhat,
-                       std::optional<long> server, int seconds) {
+// Shares of one core over one period: the program's beside two references'.
+struct TwoReferenceShares {
+    double ours = 0;
+    double timer = 0;
+    double second = 0;
+};
+
+// The idle program beside the bare timer and a second reference (`secondMode` of
+// bench_reference.exe) over the same period; prints the three and the program's ratio to the
+// timer. `front` is brought back to the front once the references have started; then `settle`,
+// if given, brings the program to the state to be measured (false: it did not get there, which is
+// printed and measured all the same).
+std::optional<TwoReferenceShares> MeasureIdleBesideTwo(const Program& program, HWND front,
+                                                       const char* situation, const char* aim,
+                                                       const wchar_t* secondMode,
+                                                       const char* secondWhat,
+                                                       std::optional<long> server, int seconds,
+                                                       const std::function<bool()>& settle = nullptr) {
     Reference timer = Reference::Start(L"timer");
-    Reference asking = Reference::Start(
-        askingMode, timer.hostPid ? std::vector<long>{*timer.hostPid} : std::vector<long>{});
+    Reference second = Reference::Start(
+        secondMode, timer.hostPid ? std::vector<long>{*timer.hostPid} : std::vector<long>{});
     if (!BringToFront(front)) std::printf("tracking_bench: %s: not in front\n", situation);
-    if (timer.hostPid && asking.hostPid && program.hostPid) {
+    if (settle && !settle())
+        std::printf("tracking_bench: %s: the indicator did not get where it should be\n",
+                    situation);
+    std::optional<TwoReferenceShares> shares;
+    if (timer.hostPid && second.hostPid && program.hostPid) {
         const std::vector<bench::CpuSubject> subjects{{kTimerReference, *timer.hostPid},
-                                                      {askingWhat, *asking.hostPid},
+                                                      {secondWhat, *second.hostPid},
                                                       {"Orvane", *program.hostPid}};
         const bench::CpuPeriod period = bench::MeasureCpu(subjects, server, seconds);
         bench::PrintCpu(situation, subjects, period);
         PrintRatio(situation, period.figures[2].threadsMs, period.figures[0].threadsMs, aim);
-        PrintRatio("the same beside the timer that asks too", period.figures[2].threadsMs,
-                   period.figures[1].threadsMs, "about 1x");
+        if (period.figures[0].threadsMs >= 0 && period.figures[1].threadsMs >= 0 &&
+            period.figures[2].threadsMs >= 0)
+            shares = TwoReferenceShares{bench::Percent(period.figures[2].threadsMs, period),
+                                        bench::Percent(period.figures[0].threadsMs, period),
+                                        bench::Percent(period.figures[1].threadsMs, period)};
     } else {
         std::printf("tracking_bench: %s: a Linux process was not found in /proc\n", situation);
     }
     if (timer.process) timer.process->Terminate();
-    if (asking.process) asking.process->Terminate();
+    if (second.process) second.process->Terminate();
+    return shares;
+}
+
+// The same, the second reference a bare timer that also asks what the program asks on each tick
+// (`askingMode` of bench_reference.exe), which tells the share of the answering application's
+// own cost.
+void MeasureIdleAsking(const Program& program, HWND front, const char* situation,
+                       const char* aim, const wchar_t* askingMode, const char* askingWhat,
+                       std::optional<long> server, int seconds) {
+    const auto shares = MeasureIdleBesideTwo(program, front, situation, aim, askingMode,
+                                             askingWhat, server, seconds);
+    if (shares)
+        PrintRatio("the same beside the timer that asks too", shares->ours, shares->second,
+                   "about 1x");
 }
 
 // ---- a caret served only through UI Automation ----
@@ -518,6 +568,239 @@ void MeasureChurn(const Program& program, std::optional<long> server, int second
     churn->Terminate();
 }
 
+// ---- where and when the indicator shows ----
+
+// Where the pointer walks: over the bare desktop left of and below the caret window (at 300,
+// 200, 400 by 200), so that no test program's window sets the pointer's shape midway, and far
+// enough from the work area's edges that the indicator beside the pointer's picture is never
+// pushed back inside. Two steps in a row never land on the same place.
+POINT PointerWalkPoint(int step) { return {40 + (step * 37) % 200, 420 + (step * 23) % 180}; }
+
+// The system's cursor size at the screen's DPI (Wine has one DPI for every monitor).
+int SystemCursorSide(int index) {
+    using ForDpi = int(WINAPI*)(int, UINT);
+    static const auto forDpi = reinterpret_cast<ForDpi>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetSystemMetricsForDpi")));
+    if (!forDpi) return GetSystemMetrics(index);
+    HDC screen = GetDC(nullptr);
+    const UINT dpi = static_cast<UINT>(GetDeviceCaps(screen, LOGPIXELSX));
+    ReleaseDC(nullptr, screen);
+    return forDpi(index, dpi);
+}
+
+// The pointer's picture box with its hot spot at `at`, with the shape the pointer has now: the
+// hot spot and size of the cursor's bitmaps (half the mask's height for a monochrome cursor), at
+// least the system's cursor size.
+RECT PointerBox(POINT at) {
+    POINT hot{0, 0};
+    SIZE size{0, 0};
+    CURSORINFO info{};
+    info.cbSize = sizeof(info);
+    ICONINFO icon{};
+    if (GetCursorInfo(&info) && info.hCursor && GetIconInfo(info.hCursor, &icon)) {
+        hot = {static_cast<LONG>(icon.xHotspot), static_cast<LONG>(icon.yHotspot)};
+        BITMAP bitmap{};
+        if (icon.hbmColor && GetObjectW(icon.hbmColor, sizeof(bitmap), &bitmap))
+            size = {bitmap.bmWidth, bitmap.bmHeight};
+        else if (icon.hbmMask && GetObjectW(icon.hbmMask, sizeof(bitmap), &bitmap))
+            size = {bitmap.bmWidth, bitmap.bmHeight / 2};
+        if (icon.hbmColor) DeleteObject(icon.hbmColor);
+        if (icon.hbmMask) DeleteObject(icon.hbmMask);
+    }
+    size.cx = std::max<LONG>(size.cx, SystemCursorSide(SM_CXCURSOR));
+    size.cy = std::max<LONG>(size.cy, SystemCursorSide(SM_CYCURSOR));
+    return {at.x - hot.x, at.y - hot.y, at.x - hot.x + size.cx, at.y - hot.y + size.cy};
+}
+
+// Where the indicator (position 2: right, below) stands for the pointer at `at`.
+POINT IndicatorByPointer(POINT at) {
+    const RECT box = PointerBox(at);
+    return {box.right, box.bottom};
+}
+
+// Where the reference's marker stands for the pointer at `at` (bench_reference.cpp).
+constexpr int kPointerMarkerOffset = 32;
+POINT MarkerByPointer(POINT at) { return {at.x + kPointerMarkerOffset, at.y + kPointerMarkerOffset}; }
+
+// A move of the pointer as Windows makes it: the move, then the location event Windows raises
+// for it (Wine raises none), from this process, which the hooks of the others hear.
+void MovePointer(POINT at) {
+    SetCursorPos(at.x, at.y);
+    NotifyWinEvent(EVENT_OBJECT_LOCATIONCHANGE, GetDesktopWindow(), OBJID_CURSOR, CHILDID_SELF);
+}
+
+constexpr int kPointerWarmUpMoves = 3;
+
+// Walks the pointer `moves` steps after a few that are not timed, and times each from the move
+// until `watched` is seen at `placeFor` the pointer's new place.
+MoveFigures WalkPointer(HWND watched, int moves, POINT (*placeFor)(POINT)) {
+    MoveFigures figures;
+    for (int step = 0; step < kPointerWarmUpMoves + moves; ++step) {
+        const POINT at = PointerWalkPoint(step);
+        const POINT expected = placeFor(at);
+        const double start = Now();
+        MovePointer(at);
+        const auto seen = WaitUntilShownAt(watched, expected, start);
+        if (step >= kPointerWarmUpMoves) figures.Add(start, seen);
+    }
+    std::sort(figures.ms.begin(), figures.ms.end());
+    return figures;
+}
+
+// The pointer walk followed by a bare reference program alone (no Orvane running).
+MoveFigures MeasureReferencePointerMoves(int moves) {
+    Reference reference = Reference::Start(L"pointer");
+    if (!reference.marker) return {};
+    const MoveFigures figures = WalkPointer(reference.marker, moves, MarkerByPointer);
+    PrintMoves("the marker of a bare hook of the pointer's location change (reference, "
+               "GetCursorPos only)",
+               figures, moves, "pointer move");
+    reference.process->Terminate();
+    return figures;
+}
+
+constexpr double kFrameMs = 1000.0 / 60;
+
+void PrintPointerMoves(const MoveFigures& ours, const MoveFigures& bare, int moves) {
+    PrintMoves("Orvane's indicator by the pointer (m_nShowAt 2),", ours, moves, "pointer move");
+    PrintRatio("pointer move, median", Percentile(ours.ms, 0.5), Percentile(bare.ms, 0.5),
+               "close to 1x");
+    PrintRatio("pointer move, 99th percentile", Percentile(ours.ms, 0.99),
+               Percentile(bare.ms, 0.99), "close to 1x");
+    if (!ours.ms.empty())
+        std::printf("  => pointer move, 99th percentile: Orvane %.1f ms, a 60 Hz frame %.1f ms "
+                    "(aim: under one frame)\n",
+                    Percentile(ours.ms, 0.99), kFrameMs);
+    std::fflush(stdout);
+}
+
+// The idle program with Show Caps Lock off beside two bare timers alike.
+std::optional<TwoReferenceShares> MeasureIdleBesideTimers(
+    const Program& program, HWND front, const char* situation, std::optional<long> server,
+    int seconds, const std::function<bool()>& settle = nullptr) {
+    const auto shares = MeasureIdleBesideTwo(program, front, situation, "within 1.2x", L"timer",
+                                             "reference, a second bare timer like the first",
+                                             server, seconds, settle);
+    if (shares && shares->timer > 0)
+        std::printf("  (the second bare timer: %.2fx the first over the same period)\n",
+                    shares->second / shares->timer);
+    std::fflush(stdout);
+    return shares;
+}
+
+// An idle figure of one of the settings of where and when, for the summary.
+struct SettingsIdle {
+    std::string what;
+    std::optional<TwoReferenceShares> shares;
+};
+
+void PrintSettingsIdle(const std::vector<SettingsIdle>& figures) {
+    std::printf("idle by where and when the indicator shows, Show Caps Lock off, caret window in "
+                "front, each beside the bare 300 ms timer of the same period (aim: within 1.2x); "
+                "how far a second bare timer drifts from the first tells the period's spread:\n");
+    for (const SettingsIdle& figure : figures) {
+        if (!figure.shares) {
+            std::printf("  %s: not measured\n", figure.what.c_str());
+            continue;
+        }
+        const TwoReferenceShares& s = *figure.shares;
+        std::printf("  %s: Orvane %.3f %% of a core, the timer %.3f %%: %.2fx (a second bare "
+                    "timer %.3f %%: %.2fx the first)\n",
+                    figure.what.c_str(), s.ours, s.timer, s.timer > 0 ? s.ours / s.timer : 0.0,
+                    s.second, s.timer > 0 ? s.second / s.timer : 0.0);
+    }
+    std::fflush(stdout);
+}
+
+// Orvane started on what the store now holds, with `front` in front, once the start is over;
+// with a `caret`, once it has followed that caret's first moves.
+std::optional<Program> StartSettled(HWND front, const CaretRoute* caret = nullptr) {
+    std::optional<Program> program = Program::Start();
+    if (!program) {
+        std::printf("tracking_bench: Orvane did not start\n");
+        return std::nullopt;
+    }
+    BringToFront(front);
+    if (caret) MoveCaret(*caret, program->indicator, 3);
+    // A little time for the rest of the start-up work, as before the other idle figures.
+    Sleep(2000);
+    return program;
+}
+
+// Waits until the indicator stands by the pointer resting at `at`.
+std::function<bool()> ByPointerAt(HWND indicator, POINT at) {
+    return [=] { return WaitUntil([&] { return e2e::IsShownAt(indicator, IndicatorByPointer(at)); }); };
+}
+
+// The settings of where and when, Show Caps Lock off, in the caret window, whose caret is shown
+// on entry and again on return; no program runs on entry or on return. Each idle period lasts
+// `seconds`; the pointer walk has `moves` steps.
+std::vector<SettingsIdle> MeasureWhereAndWhen(testing_support::ScratchKey& store, HWND window,
+                                              int moves, std::optional<long> server,
+                                              int seconds) {
+    std::vector<SettingsIdle> idle;
+    auto measureIdle = [&](const char* what, const Program& program,
+                           const std::function<bool()>& settle) {
+        const std::string situation = std::string("idle, ") + what + ", Show Caps Lock off";
+        idle.push_back({what, MeasureIdleBesideTimers(program, window, situation.c_str(), server,
+                                                      seconds, settle)});
+    };
+    store.SetString(L"m_bShowCapsLock", L"FALSE");
+    const POINT parked = PointerWalkPoint(0);
+
+    // m_nShowAt 1 with no caret to be found in front: by the pointer, which stays still.
+    if (seconds > 0) {
+        store.SetString(L"m_nShowAt", L"1");
+        MovePointer(parked);
+        SendMessageW(window, fixture::kCaretDestroy, 0, 0);
+        if (std::optional<Program> program = StartSettled(window)) {
+            measureIdle("m_nShowAt 1, no caret in front (by the pointer)", *program,
+                        ByPointerAt(program->indicator, parked));
+            program->Quit();
+        }
+        SendMessageW(window, fixture::kCaretShow, fixture::CaretShowWParam(50, 20),
+                     fixture::CaretShowLParam(kCaretWidth, kCaretHeight, true));
+    }
+
+    // m_nShowAt 2: the pointer walk, then still.
+    const MoveFigures bare = MeasureReferencePointerMoves(moves);
+    store.SetString(L"m_nShowAt", L"2");
+    MovePointer(parked);
+    if (std::optional<Program> program = StartSettled(window)) {
+        if (!ByPointerAt(program->indicator, parked)())
+            std::printf("tracking_bench: the indicator does not show by the pointer\n");
+        const MoveFigures ours = WalkPointer(program->indicator, moves, IndicatorByPointer);
+        PrintPointerMoves(ours, bare, moves);
+        POINT last{};
+        GetCursorPos(&last);
+        if (seconds > 0)
+            measureIdle("m_nShowAt 2 (by the pointer)", *program, ByPointerAt(program->indicator, last));
+        program->Quit();
+    }
+    store.SetString(L"m_nShowAt", L"0");
+
+    // m_nShowForMs 1000 beside the caret, once the indicator has faded out.
+    if (seconds > 0) {
+        store.SetString(L"m_nShowForMs", L"1000");
+        // The caret is found within the moment the start shows the indicator for.
+        const CaretRoute route{window, false};
+        if (std::optional<Program> program = StartSettled(window, &route)) {
+            const HWND indicator = program->indicator;
+            measureIdle("m_nShowForMs 1000, m_nShowAt 0, faded out", *program, [&] {
+                // The window's coming back to the front may have shown it again: its fade is
+                // waited for.
+                WaitUntil([&] { return e2e::IsShown(indicator); }, 1500);
+                return WaitUntil([&] { return !e2e::IsShown(indicator); });
+            });
+            std::printf("  (the indicator %s at the end of the period)\n",
+                        e2e::IsShown(indicator) ? "was shown" : "was still hidden");
+            program->Quit();
+        }
+        store.SetString(L"m_nShowForMs", L"0");
+    }
+    return idle;
+}
+
 // The settings of every run; no Run entry, so the bench leaves the prefix as it was.
 void PrepareStore(testing_support::ScratchKey& store) {
     store.SetString(L"m_eIconPosition", L"2");
@@ -579,6 +862,7 @@ int Run(int moves, int seconds) {
     MeasureThreadsOverHangs(*program, window, signal);
     MeasureAnswerDuringHang(*program, window, signal);
 
+    std::optional<TwoReferenceShares> atCaret;
     if (seconds > 0) {
         BringToFront(window);
         MeasureIdle(*program, window, "idle, caret window in front, Show Caps Lock on",
@@ -597,10 +881,17 @@ int Run(int moves, int seconds) {
         // little time for the rest of the start-up work.
         MoveCaret(route, program->indicator, 3);
         Sleep(2000);
-        MeasureIdle(*program, window, "idle, caret window in front, Show Caps Lock off", "within 1.2x",
-                    server, seconds);
+        atCaret = MeasureIdleBesideTimers(*program, window,
+                                          "idle, caret window in front, Show Caps Lock off", server,
+                                          seconds);
     }
     program->Quit();
+
+    std::vector<SettingsIdle> idle = MeasureWhereAndWhen(store, window, moves, server, seconds);
+    if (seconds > 0) {
+        idle.insert(idle.begin(), {"m_nShowAt 0 (beside the caret, the default)", atCaret});
+        PrintSettingsIdle(idle);
+    }
     return 0;
 }
 
