@@ -92,7 +92,9 @@ protected:
         // An input method that hangs holds up its program's window with it: the caret is then one
         // the system knows (as a standard edit field's), which is found without asking the
         // program.
-        if (imeDelayMs) ASSERT_TRUE(Command(fixture::kCaretServeSystemCaret, 1, 0));
+        if (imeDelayMs) {
+            ASSERT_TRUE(Command(fixture::kCaretServeSystemCaret, 1, 0));
+        }
         ASSERT_TRUE(Command(fixture::kCaretShow, fixture::CaretShowWParam(50, 20),
                             fixture::CaretShowLParam(2, 16, true)));
         ASSERT_TRUE(WaitUntil([&] { return IsShown(m_indicator); }));
