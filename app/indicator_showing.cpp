@@ -10,10 +10,12 @@ void CMainDlg::ApplyShowSettings() {
     KillTimer(m_hWnd, kMomentTimerId);
     m_moment.SetShowFor(m_nShowForMs);
     FollowPointerWhileShown();
-    if (m_hklLast) PaintIndicator(reinterpret_cast<UINT_PTR>(m_hklLast), m_pIndicator.get(), m_bViewFlag,
-                                  m_bViewLarge, IndicatorAlpha());
-    // The choice just made is shown for a moment.
-    StartMoment(false);
+    // Drawn at full opacity again (a fade may have dimmed it), and the choice just made is shown
+    // for a moment, which draws it itself.
+    if (m_moment.Always())
+        RepaintIndicator();
+    else
+        StartMoment(false);
     const bool byPointer = m_nShowAt == kShowAtPointer || (m_nShowAt == kShowAtCaretElsePointer && !m_caret.Shown());
     if (byPointer) {
         GoToPointer();
@@ -88,9 +90,7 @@ void CMainDlg::StartMoment(bool placeNow) {
     m_moment.Change();
     SetTimer(m_hWnd, kMomentTimerId, m_moment.NextTimerMs(), OnMomentTimer);
     FollowPointerWhileShown();
-    if (dimmed && m_hklLast)
-        PaintIndicator(reinterpret_cast<UINT_PTR>(m_hklLast), m_pIndicator.get(), m_bViewFlag, m_bViewLarge,
-                       IndicatorAlpha());
+    if (dimmed) RepaintIndicator();
     if (placeNow && !IndicatorVisible()) ShowAtItsPlace();
 }
 
@@ -118,7 +118,5 @@ void CMainDlg::MomentTimerDue() {
         FollowPointerWhileShown();
         return;
     }
-    if (m_hklLast)
-        PaintIndicator(reinterpret_cast<UINT_PTR>(m_hklLast), m_pIndicator.get(), m_bViewFlag, m_bViewLarge,
-                       IndicatorAlpha());
+    RepaintIndicator();
 }

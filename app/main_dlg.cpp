@@ -32,7 +32,6 @@ CScreenReaderFlag g_screenReader{std::wstring(L"Software\\") + kVendorKeyName + 
 
 namespace {
 
-
 template <typename Fn>
 Fn ResolveProc(HMODULE hModule, const char* name) {
     return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(hModule, name)));
@@ -209,6 +208,10 @@ void CMainDlg::FollowDisplayDpi(const RECT& rc) {
     const UINT dpi = DpiAtRect(rc);
     if (dpi == m_pIndicator->Dpi()) return;
     m_pIndicator->SetDpi(dpi);
+    RepaintIndicator();
+}
+
+void CMainDlg::RepaintIndicator() {
     if (m_hklLast)
         PaintIndicator(reinterpret_cast<UINT_PTR>(m_hklLast), m_pIndicator.get(), m_bViewFlag, m_bViewLarge,
                        IndicatorAlpha());

@@ -239,6 +239,8 @@ private:
     void FollowCapsLock();
     // Paints the icon of `layout` in the chosen view and size into `pWnd`, at the window's DPI.
     void PaintIndicator(UINT_PTR layout, CIndicatorWnd* pWnd, BOOL bViewFlag, BOOL bViewLarge, BYTE alpha);
+    // Paints the layout shown last into the indicator at the opacity it has now.
+    void RepaintIndicator();
     // Sizes the indicator for the display under `rc` and, when that changed it, repaints it.
     void FollowDisplayDpi(const RECT& rc);
 
